@@ -1,0 +1,53 @@
+#include "control/program.hpp"
+
+#include <new>
+
+#include "control/end_of_run.hpp"
+#include "control/error_trap.hpp"
+#include "control/run_sequence.hpp"
+#include "fileio/failure.hpp"
+
+namespace tiercopy::control {
+
+using namespace tiercopy::fileio;
+
+namespace {
+
+void enterTrap(Runtime& runtime, const Failure& failure) {
+  runtime.errorNumber = failure.number();
+  const bool trappable = failure.number() >= 1 && failure.number() <= 255;
+  if (!runtime.trapArmed || runtime.trapActive || !trappable) {
+    fatalPath(runtime, failure);
+    return;
+  }
+  runtime.trapActive = true;
+  try {
+    errorTrap(runtime);
+    runtime.errorNumber = 0;
+  } catch (const Failure& inner) {
+    runtime.errorNumber = inner.number();
+    fatalPath(runtime, inner);
+  }
+}
+
+}  // namespace
+
+int runProgram(platform::Platform& platform) {
+  Runtime runtime(platform);
+  try {
+    try {
+      runSequence(runtime);
+    } catch (const std::bad_alloc&) {
+      raise(errors::OutOfMemory);
+    }
+    runtime.errorNumber = 0;
+  } catch (const EndOfRun&) {
+    runtime.errorNumber = 0;
+  } catch (const Failure& failure) {
+    enterTrap(runtime, failure);
+  }
+  endProcessing(runtime);
+  return 0;
+}
+
+}  // namespace tiercopy::control

@@ -1,0 +1,21 @@
+// Taking bytes from an input channel: 512-byte blocks, the end-of-text mark
+// (left unread) and putting back the byte just taken.
+#pragma once
+
+#include "fileio/channel_table.hpp"
+
+namespace tiercopy::fileio {
+
+inline constexpr int kEndOfData = -1;
+inline constexpr unsigned char kEndOfTextMark = 0x1A;
+
+// The next byte, or kEndOfData at the end of the file or at a mark.
+int takeByte(FileContext& context, Channel& channel);
+// Puts back the byte that the last takeByte returned.
+void putBack(Channel& channel);
+
+// The input channel for a read; 52 when it is not open, 62 for output or
+// append, 54 for a record channel.
+Channel& readableChannel(FileContext& context, int number);
+
+}  // namespace tiercopy::fileio

@@ -1,0 +1,18 @@
+// Buffered output of text channels: bytes reach the file only in full
+// 512-byte blocks, at file length and at close.
+#pragma once
+
+#include <string_view>
+
+#include "fileio/channel_table.hpp"
+
+namespace tiercopy::fileio {
+
+void bufferBytes(FileContext& context, int number, Channel& channel, std::string_view bytes);
+// Writes what waits in the buffer, cutting the file first when that is
+// pending. A short write releases the channel and raises 61.
+void writeOutBuffer(FileContext& context, int number, Channel& channel);
+// Closes the handle and drops the channel, ignoring what the close says.
+void releaseChannel(FileContext& context, int number);
+
+}  // namespace tiercopy::fileio

@@ -1,0 +1,33 @@
+#include "fileio/channel_table.hpp"
+
+namespace tiercopy::fileio {
+
+Channel* ChannelTable::find(int number) const {
+  if (!inRange(number)) return nullptr;
+  return slots_[static_cast<std::size_t>(number)].get();
+}
+
+void ChannelTable::enter(int number, std::unique_ptr<Channel> channel) {
+  slots_[static_cast<std::size_t>(number)] = std::move(channel);
+}
+
+std::unique_ptr<Channel> ChannelTable::release(int number) {
+  return std::move(slots_[static_cast<std::size_t>(number)]);
+}
+
+bool ChannelTable::holdsName(const std::string& normalisedName) const {
+  for (const auto& slot : slots_) {
+    if (slot && slot->name == normalisedName) return true;
+  }
+  return false;
+}
+
+std::vector<int> ChannelTable::openNumbers() const {
+  std::vector<int> numbers;
+  for (int n = 1; n <= kMaxChannel; ++n) {
+    if (slots_[static_cast<std::size_t>(n)]) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+}  // namespace tiercopy::fileio

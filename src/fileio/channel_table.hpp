@@ -1,0 +1,53 @@
+// The channel table: channels 1 to 255, shared by text and record channels.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace tiercopy::fileio {
+
+enum class ChannelMode { Input, Output, Append, Record };
+
+inline constexpr std::size_t kBufferSize = 512;
+inline constexpr int kMaxChannel = 255;
+
+struct Channel {
+  ChannelMode mode = ChannelMode::Input;
+  platform::Handle handle = -1;
+  std::string name;
+  std::array<std::uint8_t, kBufferSize> buffer{};
+  std::size_t fill = 0;      // input: bytes of the buffer holding data
+  std::size_t position = 0;  // input: next byte; output: bytes waiting
+  bool moreInput = true;
+  bool pendingTruncation = false;
+  std::int16_t recordLength = 0;
+};
+
+class ChannelTable {
+ public:
+  static bool inRange(int number) { return number >= 1 && number <= kMaxChannel; }
+  // Nothing for a number outside 1 to 255 or a closed channel.
+  Channel* find(int number) const;
+  void enter(int number, std::unique_ptr<Channel> channel);
+  std::unique_ptr<Channel> release(int number);
+  bool holdsName(const std::string& normalisedName) const;
+  std::vector<int> openNumbers() const;
+
+ private:
+  std::array<std::unique_ptr<Channel>, kMaxChannel + 1> slots_;
+};
+
+// What the file operations work on: the host's file services and the table.
+struct FileContext {
+  explicit FileContext(platform::Files& f) : files(f) {}
+  platform::Files& files;
+  ChannelTable channels;
+};
+
+}  // namespace tiercopy::fileio

@@ -1,0 +1,124 @@
+#include "fileio/field_reader.hpp"
+
+#include "fileio/byte_reader.hpp"
+#include "fileio/failure.hpp"
+#include "fileio/number_field.hpp"
+
+namespace tiercopy::fileio {
+
+namespace {
+
+constexpr std::size_t kMaxFieldLength = 32766;
+
+class FieldScanner {
+ public:
+  FieldScanner(FileContext& context, Channel& channel) : context_(context), channel_(channel) {}
+
+  std::string scanNumber() {
+    int byte = firstByte();
+    std::string field;
+    int previous = -1;
+    for (; byte != kEndOfData; byte = take()) {
+      if (byte == ',') return field;
+      if (byte == '\r' && previous != '\n') {
+        finishLineEnd();
+        return field;
+      }
+      if (byte == ' ') break;
+      if (byte != 0 && byte != '\r') collect(field, byte);
+      if (byte != 0) previous = byte;
+    }
+    finishAfterField();
+    return field;
+  }
+
+  std::string scanText() {
+    int byte = firstByte();
+    std::string field;
+    if (byte == '"') {
+      collect(field, byte);
+      for (byte = take(); byte != kEndOfData && byte != '"'; byte = take()) {
+        if (byte != 0) collect(field, byte);
+      }
+      finishAfterField();
+      return field;
+    }
+    int previous = -1;
+    for (; byte != kEndOfData; byte = take()) {
+      if (byte == ',') return field;
+      if (byte == '\r' && previous != '\n') {
+        finishLineEnd();
+        return field;
+      }
+      if (byte != 0 && byte != '\n' && byte != '\r') collect(field, byte);
+      if (byte != 0) previous = byte;
+    }
+    return field;
+  }
+
+ private:
+  int take() { return takeByte(context_, channel_); }
+
+  int firstByte() {
+    int byte = take();
+    while (byte == ' ') byte = take();
+    if (byte == kEndOfData) raise(errors::InputPastEnd);
+    return byte;
+  }
+
+  void collect(std::string& field, int byte) {
+    if (field.size() == kMaxFieldLength) raise(errors::IllegalFunctionCall);
+    field += static_cast<char>(byte);
+  }
+
+  // After a CR that ends a field: an LF goes with it, anything else stays.
+  void finishLineEnd() {
+    int next = take();
+    if (next != '\n' && next != kEndOfData) putBack(channel_);
+  }
+
+  // After a blank, the end of data or a closing quotation mark.
+  void finishAfterField() {
+    int byte = take();
+    while (byte == ' ') byte = take();
+    if (byte == ',' || byte == kEndOfData) return;
+    if (byte == '\r') {
+      finishLineEnd();
+      return;
+    }
+    putBack(channel_);
+  }
+
+  FileContext& context_;
+  Channel& channel_;
+};
+
+}  // namespace
+
+Text convertTextField(std::string_view field) {
+  std::size_t start = 0;
+  while (start < field.size() &&
+         (field[start] == ' ' || field[start] == '\t' || field[start] == '\n')) {
+    ++start;
+  }
+  field.remove_prefix(start);
+  if (!field.empty() && field.front() == '"') {
+    field.remove_prefix(1);
+    return Text(field.substr(0, field.find('"')));
+  }
+  return trimTrailingBlanks(field);
+}
+
+void readField(FileContext& context, int channel, std::initializer_list<FieldTarget> targets) {
+  Channel& input = readableChannel(context, channel);
+  FieldScanner scanner(context, input);
+  for (const auto& target : targets) {
+    if (auto* number = std::get_if<float*>(&target)) {
+      **number = convertNumberField(scanner.scanNumber());
+    } else {
+      *std::get<Text*>(target) = convertTextField(scanner.scanText());
+    }
+  }
+}
+
+}  // namespace tiercopy::fileio

@@ -1,0 +1,21 @@
+// Reading comma- and line-separated fields from an input channel into
+// number and text targets.
+#pragma once
+
+#include <initializer_list>
+#include <variant>
+
+#include "fileio/channel_table.hpp"
+#include "fileio/text.hpp"
+
+namespace tiercopy::fileio {
+
+using FieldTarget = std::variant<float*, Text*>;
+
+void readField(FileContext& context, int channel, std::initializer_list<FieldTarget> targets);
+
+// The text value of a scanned text field: leading blanks, tabs and LF
+// passed over, quoted or with trailing blanks removed.
+Text convertTextField(std::string_view field);
+
+}  // namespace tiercopy::fileio

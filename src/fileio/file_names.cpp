@@ -1,0 +1,124 @@
+#include "fileio/file_names.hpp"
+
+#include <array>
+#include <vector>
+
+#include "fileio/failure.hpp"
+#include "platform/dos_name.hpp"
+
+namespace tiercopy::fileio {
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isWildcard(char c) { return c == '*' || c == '?'; }
+
+// Name and extension padded with blanks, as a directory search compares them.
+std::array<char, 11> searchForm(std::string_view name, bool expandStars) {
+  std::array<char, 11> form;
+  form.fill(' ');
+  auto point = name.find('.');
+  std::string_view base = name.substr(0, point);
+  std::string_view extension = point == std::string_view::npos ? "" : name.substr(point + 1);
+  auto fill = [&](std::string_view part, std::size_t offset, std::size_t width) {
+    for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+      if (expandStars && part[i] == '*') {
+        for (std::size_t j = i; j < width; ++j) form[offset + j] = '?';
+        return;
+      }
+      form[offset + i] = upper(part[i]);
+    }
+  };
+  fill(base, 0, 8);
+  fill(extension, 8, 3);
+  return form;
+}
+
+}  // namespace
+
+bool isDeviceName(std::string_view name) {
+  static constexpr std::array<std::string_view, 9> kDevices{"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                                            "LPT1", "LPT2", "LPT3", "PIPE"};
+  if (name.size() < 5 || name[4] != ':') return false;
+  std::string head;
+  for (char c : name.substr(0, 4)) head += upper(c);
+  for (auto device : kDevices) {
+    if (head == device) return true;
+  }
+  return false;
+}
+
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+  auto wanted = searchForm(pattern, true);
+  auto actual = searchForm(name, false);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (wanted[i] != '?' && wanted[i] != actual[i]) return false;
+  }
+  return true;
+}
+
+std::string normaliseName(std::string_view name, NameUse use, platform::Files& files) {
+  if (name.empty()) raise(use == NameUse::Open ? errors::BadFileNameOrNumber : errors::FileNotFound);
+
+  char drive;
+  std::string_view rest;
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = upper(name[0]);
+    rest = name.substr(2);
+  } else {
+    auto current = files.currentDrive();
+    if (!current) raise(errors::DeviceUnavailable);
+    drive = *current;
+    rest = name;
+  }
+  if (drive < 'A' || drive > 'Z') raise(errors::DeviceUnavailable);
+
+  std::string full;
+  if (rest.empty() || !isSeparator(rest.front())) {
+    auto directory = files.currentDirectory(drive);
+    if (!directory) raise(errors::DeviceUnavailable);
+    full = directory->empty() ? "\\" : "\\" + *directory + "\\";
+  }
+  full.append(rest);
+
+  for (char c : full) {
+    if (platform::isForbiddenNameByte(static_cast<unsigned char>(c))) raise(errors::BadFileName);
+    if (use == NameUse::Open && isWildcard(c)) raise(errors::BadFileName);
+  }
+
+  // full begins with a separator, so the first piece is empty.
+  std::vector<std::string> components;
+  std::size_t start = 1;
+  for (std::size_t i = 1; i <= full.size(); ++i) {
+    if (i != full.size() && !isSeparator(full[i])) continue;
+    std::string_view component(full.data() + start, i - start);
+    start = i + 1;
+    if (component == ".") continue;
+    if (component == "..") {
+      if (components.empty()) raise(errors::BadFileName);
+      components.pop_back();
+      continue;
+    }
+    if (component.empty()) {
+      components.emplace_back();
+      continue;
+    }
+    auto shaped = platform::shapeComponent(component);
+    if (!shaped) raise(errors::BadFileName);
+    components.push_back(std::move(*shaped));
+  }
+
+  std::string normalised{drive, ':'};
+  if (components.empty()) normalised += '\\';
+  for (const auto& component : components) {
+    normalised += '\\';
+    normalised += component;
+  }
+  if (normalised.size() > kMaxNormalisedLength) raise(errors::BadFileName);
+  return normalised;
+}
+
+}  // namespace tiercopy::fileio

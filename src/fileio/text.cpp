@@ -1,0 +1,46 @@
+#include "fileio/text.hpp"
+
+#include "fileio/failure.hpp"
+
+namespace tiercopy::fileio {
+
+Text trimTrailingBlanks(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return Text(text.substr(0, end));
+}
+
+Text trimLeadingBlanks(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  return Text(text.substr(start));
+}
+
+Text fieldText(const std::uint8_t* field, std::size_t length) {
+  return Text(reinterpret_cast<const char*>(field), length);
+}
+
+std::int16_t characterCode(std::string_view text) {
+  if (text.empty()) raise(errors::IllegalFunctionCall);
+  return static_cast<std::int16_t>(static_cast<unsigned char>(text.front()));
+}
+
+Text repeatedText(std::int16_t count, std::string_view text) {
+  if (text.empty() || count < 0) raise(errors::IllegalFunctionCall);
+  return Text(static_cast<std::size_t>(count), text.front());
+}
+
+Text joinTexts(std::string_view a, std::string_view b) {
+  if (a.size() + b.size() > kMaxTextLength) raise(errors::IllegalFunctionCall);
+  Text joined;
+  joined.reserve(a.size() + b.size());
+  joined.append(a);
+  joined.append(b);
+  return joined;
+}
+
+void assignText(Text& destination, std::string_view value) { destination.assign(value); }
+
+void exchangeTexts(Text& a, Text& b) noexcept { a.swap(b); }
+
+}  // namespace tiercopy::fileio

@@ -1,0 +1,28 @@
+// Text values: counted byte strings of at most 32,767 bytes, and the
+// operations that reshape them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tiercopy::fileio {
+
+using Text = std::string;
+
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+Text trimTrailingBlanks(std::string_view text);
+Text trimLeadingBlanks(std::string_view text);
+Text fieldText(const std::uint8_t* field, std::size_t length);
+// Raises 5 for an empty text.
+std::int16_t characterCode(std::string_view text);
+// Raises 5 for an empty text or a negative count.
+Text repeatedText(std::int16_t count, std::string_view text);
+// Raises 5 when the result would exceed 32,767 bytes.
+Text joinTexts(std::string_view a, std::string_view b);
+void assignText(Text& destination, std::string_view value);
+void exchangeTexts(Text& a, Text& b) noexcept;
+
+}  // namespace tiercopy::fileio

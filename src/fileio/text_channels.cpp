@@ -1,0 +1,155 @@
+#include "fileio/text_channels.hpp"
+
+#include <algorithm>
+
+#include "fileio/byte_reader.hpp"
+#include "fileio/cause_numbers.hpp"
+#include "fileio/channel_open.hpp"
+#include "fileio/channel_output.hpp"
+#include "fileio/failure.hpp"
+#include "fileio/number_text.hpp"
+
+namespace tiercopy::fileio {
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = 32766;
+constexpr std::uint32_t kAppendScan = 128;
+
+// Where appending starts: the first end-of-text mark in the last 128 bytes,
+// or the end of the file.
+void seekAppendPosition(FileContext& context, platform::Handle handle) {
+  auto& files = context.files;
+  auto fail = [&](platform::Cause cause) {
+    files.close(handle);
+    raise(conflictOrAccessNumber(cause));
+  };
+  auto size = files.size(handle);
+  if (!size.ok()) fail(size.cause());
+  if (size.value() == 0) return;
+  std::uint32_t from = size.value() > kAppendScan ? size.value() - kAppendScan : 0;
+  auto seeked = files.seek(handle, from, platform::Whence::Start);
+  if (!seeked.ok()) fail(seeked.cause());
+  std::uint8_t tail[kAppendScan];
+  auto got = files.read(handle, tail, size.value() - from, false);
+  if (!got.ok()) fail(got.cause());
+  auto* mark = std::find(tail, tail + got.value(), kEndOfTextMark);
+  std::int64_t target = mark == tail + got.value() ? std::int64_t{from} + static_cast<std::int64_t>(got.value())
+                                                   : std::int64_t{from} + (mark - tail);
+  seeked = files.seek(handle, target, platform::Whence::Start);
+  if (!seeked.ok()) fail(seeked.cause());
+}
+
+Channel& writableChannel(FileContext& context, int number) {
+  Channel* channel = context.channels.find(number);
+  if (channel == nullptr) raise(errors::BadFileNameOrNumber);
+  if (channel->mode == ChannelMode::Input || channel->mode == ChannelMode::Record) {
+    raise(errors::BadFileMode);
+  }
+  return *channel;
+}
+
+}  // namespace
+
+void openForInput(FileContext& context, std::string_view name, int channel) {
+  std::string normalised = checkNameAndChannel(context, name, channel);
+  auto handle = systemOpen(context, normalised, ChannelMode::Input);
+  enterChannel(context, channel, ChannelMode::Input, handle, std::move(normalised));
+}
+
+void openForOutput(FileContext& context, std::string_view name, int channel) {
+  std::string normalised = checkNameAndChannel(context, name, channel);
+  checkNotHeldElsewhere(context, normalised);
+  auto handle = systemOpen(context, normalised, ChannelMode::Output);
+  Channel& entry = enterChannel(context, channel, ChannelMode::Output, handle, std::move(normalised));
+  entry.pendingTruncation = true;
+}
+
+void openForAppend(FileContext& context, std::string_view name, int channel) {
+  std::string normalised = checkNameAndChannel(context, name, channel);
+  checkNotHeldElsewhere(context, normalised);
+  auto handle = systemOpen(context, normalised, ChannelMode::Append);
+  seekAppendPosition(context, handle);
+  enterChannel(context, channel, ChannelMode::Append, handle, std::move(normalised));
+}
+
+void closeChannel(FileContext& context, int number) {
+  Channel* channel = context.channels.find(number);
+  if (channel == nullptr) return;
+  if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
+    try {
+      writeOutBuffer(context, number, *channel);
+    } catch (const Failure&) {
+      releaseChannel(context, number);
+      throw;
+    }
+  }
+  auto entry = context.channels.release(number);
+  if (auto cause = context.files.close(entry->handle)) raise(conflictOrAccessNumber(*cause));
+}
+
+void closeChannels(FileContext& context, std::initializer_list<int> channels) {
+  for (int number : channels) closeChannel(context, number);
+}
+
+void closeAll(FileContext& context) {
+  for (int number : context.channels.openNumbers()) closeChannel(context, number);
+}
+
+std::int32_t fileLength(FileContext& context, int number) {
+  Channel* channel = context.channels.find(number);
+  if (channel == nullptr) raise(errors::BadFileNameOrNumber);
+  if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
+    writeOutBuffer(context, number, *channel);
+  }
+  auto size = context.files.size(channel->handle);
+  if (!size.ok()) raise(errors::BadRecordNumber);
+  return static_cast<std::int32_t>(size.value());
+}
+
+bool endOfFile(FileContext& context, int number) {
+  Channel* channel = context.channels.find(number);
+  if (channel == nullptr) raise(errors::BadFileNameOrNumber);
+  if (channel->mode != ChannelMode::Input) raise(errors::BadFileMode);
+  if (!channel->moreInput) return true;
+  if (takeByte(context, *channel) == kEndOfData) return true;
+  putBack(*channel);
+  return false;
+}
+
+Text readLine(FileContext& context, int number) {
+  Channel& channel = readableChannel(context, number);
+  int byte = takeByte(context, channel);
+  if (byte == kEndOfData) raise(errors::InputPastEnd);
+  Text line;
+  int previous = -1;
+  for (; byte != kEndOfData; byte = takeByte(context, channel)) {
+    if (byte == 0) continue;
+    if (byte == '\r' && previous != '\n') {
+      int next = takeByte(context, channel);
+      if (next != '\n' && next != kEndOfData) putBack(channel);
+      break;
+    }
+    if (line.size() == kMaxLineLength) raise(errors::IllegalFunctionCall);
+    line += static_cast<char>(byte);
+    previous = byte;
+  }
+  return line;
+}
+
+void writeText(FileContext& context, int number, std::string_view text) {
+  Channel& channel = writableChannel(context, number);
+  bufferBytes(context, number, channel, text);
+}
+
+void writeLine(FileContext& context, int number, std::string_view text) {
+  Channel& channel = writableChannel(context, number);
+  bufferBytes(context, number, channel, text);
+  bufferBytes(context, number, channel, "\r\n");
+}
+
+void writeIntegerLine(FileContext& context, int number, std::int16_t value) {
+  writeLine(context, number, numberItem(value));
+}
+
+}  // namespace tiercopy::fileio

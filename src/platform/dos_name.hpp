@@ -1,0 +1,19 @@
+// Eight-and-three shaping of one path component, shared by the file-name
+// rules and by the host's DOS form of its own names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tiercopy::platform {
+
+// Upper-cases a to z and shapes the component: up to eight characters, a point
+// inserted before a ninth, at most three in the extension. Nothing when the
+// component is "." or "..", begins with a point, holds a second point, or holds
+// a byte below 20h or one of " + , : ; < = > [ ] | \ /.
+std::optional<std::string> shapeComponent(std::string_view component);
+
+bool isForbiddenNameByte(unsigned char byte);
+
+}  // namespace tiercopy::platform

@@ -1,0 +1,49 @@
+// DOS file services on a POSIX host. Drive letters map to host directories
+// (TIERCOPY_DRIVE_<letter>; C: is / when none is set), DOS names resolve
+// component by component, and errno becomes a DOS cause.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace tiercopy::platform::posix {
+
+class PosixFiles : public Files {
+ public:
+  PosixFiles(std::map<char, std::string> drives, std::string workingDirectory);
+
+  // Drive roots named by TIERCOPY_DRIVE_A to TIERCOPY_DRIVE_Z in the environment.
+  static std::map<char, std::string> drivesFromEnvironment();
+
+  std::optional<char> currentDrive() override;
+  std::optional<std::string> currentDirectory(char drive) override;
+  bool sharingAvailable() override { return true; }
+
+  Result<Handle> open(const std::string& path, Access access, Sharing sharing) override;
+  Result<Handle> create(const std::string& path) override;
+  std::optional<Cause> close(Handle handle) override;
+  Result<std::size_t> read(Handle handle, std::uint8_t* buffer, std::size_t count,
+                           bool respectLocks) override;
+  WriteOutcome write(Handle handle, const std::uint8_t* bytes, std::size_t count) override;
+  std::optional<Cause> truncate(Handle handle) override;
+  Result<std::uint32_t> seek(Handle handle, std::int64_t offset, Whence whence) override;
+  Result<std::uint32_t> size(Handle handle) override;
+  std::optional<Cause> remove(const std::string& path) override;
+  Result<std::vector<std::string>> listFiles(const std::string& directory) override;
+
+ private:
+  struct Resolved {
+    std::string hostPath;
+    std::string parent;  // host directory that holds the last component
+  };
+  // The host path of a normalised DOS name; the last component need not exist.
+  Result<Resolved> resolve(const std::string& path);
+  std::optional<std::string> driveRoot(char drive);
+
+  std::map<char, std::string> drives_;
+  std::string workingDirectory_;
+};
+
+}  // namespace tiercopy::platform::posix

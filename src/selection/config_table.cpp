@@ -1,0 +1,73 @@
+#include "selection/config_table.hpp"
+
+#include <cmath>
+
+#include "fileio/failure.hpp"
+#include "fileio/field_reader.hpp"
+#include "fileio/text_channels.hpp"
+
+namespace tiercopy::selection {
+
+using namespace tiercopy::fileio;
+
+namespace {
+constexpr int kChannel = 1;
+}
+
+int ConfigTable::slot(float position) {
+  float rounded = std::nearbyint(position);  // the default mode rounds half to even
+  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) raise(errors::Overflow);
+  int index = static_cast<int>(rounded);
+  if (index < 0 || index > kMaxEntries) raise(errors::SubscriptOutOfRange);
+  return index;
+}
+
+void ensureConfigFile(Runtime& runtime) {
+  auto& files = runtime.files;
+  openForAppend(files, kConfigFile, kChannel);
+  if (fileLength(files, kChannel) == 0) writeLine(files, kChannel, "0");
+  closeChannel(files, kChannel);
+}
+
+ConfigTable loadConfigTable(Runtime& runtime) {
+  auto& files = runtime.files;
+  ConfigTable table;
+  openForInput(files, kConfigFile, kChannel);
+  readField(files, kChannel, {&table.count});
+  if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
+  if (table.count == 0.0f) endRun();
+  const float limit = table.count;
+  for (float i = 1.0f; i <= limit; i += 1.0f) {
+    readField(files, kChannel, {&table.name(i), &table.level(i)});
+  }
+  closeChannel(files, kChannel);
+  return table;
+}
+
+void sortConfigTable(ConfigTable& table) {
+  const float limit = table.count;
+  for (float i = 2.0f; i <= limit; i += 1.0f) {
+    float m = i - 1.0f;
+    for (float j = i; j <= limit; j += 1.0f) {
+      if (table.level(m) < table.level(j)) m = j;
+    }
+    std::swap(table.level(i - 1.0f), table.level(m));
+    exchangeTexts(table.name(m), table.name(i - 1.0f));
+  }
+}
+
+float chooseEntry(ConfigTable& table, float callerLevel) {
+  float k = table.count;
+  const float limit = table.count;
+  for (float i = 1.0f; i <= limit; i += 1.0f) {
+    if (table.level(i) < callerLevel) {
+      k = i - 1.0f;
+      break;
+    }
+  }
+  if (k < 1.0f) k = 1.0f;
+  if (k > table.count) k = table.count;
+  return k;
+}
+
+}  // namespace tiercopy::selection

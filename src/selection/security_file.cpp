@@ -1,0 +1,51 @@
+#include "selection/security_file.hpp"
+
+#include "fileio/text_channels.hpp"
+
+namespace tiercopy::selection {
+
+using namespace tiercopy::fileio;
+
+namespace {
+constexpr int kRecordChannel = 1;
+constexpr int kSecurityChannel = 1;
+constexpr int kTemplateChannel = 2;
+}  // namespace
+
+void cleanUpPreviousFile(Runtime& runtime) {
+  auto& files = runtime.files;
+  openForAppend(files, kPreviousFileRecord, kRecordChannel);
+  if (fileLength(files, kRecordChannel) == 0) {
+    closeChannel(files, kRecordChannel);
+    return;
+  }
+  closeChannel(files, kRecordChannel);
+  openForInput(files, kPreviousFileRecord, kRecordChannel);
+  Text previousName = readLine(files, kRecordChannel);
+  closeChannel(files, kRecordChannel);
+  // Recreates a file that is already gone, so that the delete finds it.
+  openForAppend(files, previousName, kRecordChannel);
+  closeChannel(files, kRecordChannel);
+  deleteFile(files, previousName);
+}
+
+void writeSecurityFile(Runtime& runtime, const Text& prefixLine, const Text& levelText,
+                       const Text& templateName) {
+  auto& files = runtime.files;
+  Text prefix = trimLeadingBlanks(trimTrailingBlanks(prefixLine));
+  Text templatePath = joinTexts(prefix, templateName);
+  Text securityFile = joinTexts(prefix, levelText);
+  runtime.console.line("Writing new Security file...");
+  openForOutput(files, securityFile, kSecurityChannel);
+  openForInput(files, templatePath, kTemplateChannel);
+  while (!endOfFile(files, kTemplateChannel)) {
+    Text line = readLine(files, kTemplateChannel);
+    writeLine(files, kSecurityChannel, line);
+  }
+  closeChannels(files, {kSecurityChannel, kTemplateChannel});
+  openForOutput(files, kPreviousFileRecord, kRecordChannel);
+  writeLine(files, kRecordChannel, securityFile);
+  closeChannel(files, kRecordChannel);
+}
+
+}  // namespace tiercopy::selection
