@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "fileio/failure.hpp"
+#include "fileio/number_text.hpp"
+#include "fileio/text.hpp"
+
+using namespace tiercopy::fileio;
+
+namespace {
+
+std::uint16_t failureOf(auto&& operation) {
+  try {
+    operation();
+  } catch (const Failure& failure) {
+    return failure.number();
+  }
+  return 0;
+}
+
+TEST(Trimming, OnlyByte32IsABlank) {
+  EXPECT_EQ(trimLeadingBlanks(trimTrailingBlanks("  C:\\PCB\\SEC\\  ")), "C:\\PCB\\SEC\\");
+  EXPECT_EQ(trimTrailingBlanks("abc \t  "), "abc \t");
+  EXPECT_EQ(trimLeadingBlanks("  \tabc"), "\tabc");
+  EXPECT_EQ(trimTrailingBlanks(std::string("a\0 ", 3)), std::string("a\0", 2));
+  EXPECT_EQ(trimLeadingBlanks("\xff  "), "\xff  ");
+  EXPECT_EQ(trimTrailingBlanks("    "), "");
+  EXPECT_EQ(trimLeadingBlanks(""), "");
+}
+
+TEST(Trimming, LevelTextOfEveryLevel) {
+  for (int level = 0; level <= 255; ++level) {
+    EXPECT_EQ(trimLeadingBlanks(trimTrailingBlanks(numberText(static_cast<float>(level)))),
+              std::to_string(level));
+  }
+}
+
+TEST(CharacterCode, IsUnsignedAndNeedsAByte) {
+  const std::uint8_t field[] = {0, 255};
+  EXPECT_EQ(characterCode(fieldText(&field[0], 1)), 0);
+  EXPECT_EQ(characterCode(fieldText(&field[1], 1)), 255);
+  EXPECT_EQ(failureOf([] { characterCode(""); }), 5);
+}
+
+TEST(FieldText, KeepsEveryByte) {
+  const std::uint8_t field[] = {0, ' ', 'a', 0};
+  EXPECT_EQ(fieldText(field, 4), std::string("\0 a\0", 4));
+}
+
+TEST(RepeatedText, UsesTheFirstByteAndChecksItsArguments) {
+  EXPECT_EQ(repeatedText(62, "*"), std::string(62, '*'));
+  EXPECT_EQ(repeatedText(3, "ab"), "aaa");
+  EXPECT_EQ(repeatedText(0, "*"), "");
+  EXPECT_EQ(failureOf([] { repeatedText(-1, "*"); }), 5);
+  EXPECT_EQ(failureOf([] { repeatedText(3, ""); }), 5);
+  EXPECT_EQ(failureOf([] { repeatedText(-1, ""); }), 5);
+}
+
+TEST(JoinTexts, StopsAtTheLongestText) {
+  EXPECT_EQ(joinTexts("C:\\SEC\\", "20"), "C:\\SEC\\20");
+  EXPECT_EQ(joinTexts(std::string(32000, 'a'), std::string(767, 'b')).size(), 32767u);
+  EXPECT_EQ(failureOf([] { joinTexts(std::string(32000, 'a'), std::string(768, 'b')); }), 5);
+}
+
+TEST(AssignAndExchange, KeepNamedTextsIndependent) {
+  Text a = "first";
+  Text b = "second";
+  assignText(a, b);
+  b[0] = 'S';
+  EXPECT_EQ(a, "second");
+  exchangeTexts(a, b);
+  EXPECT_EQ(a, "Second");
+  EXPECT_EQ(b, "second");
+  assignText(a, "");
+  EXPECT_EQ(a, "");
+}
+
+}  // namespace
