@@ -1,0 +1,26 @@
+// A real second process: to see what is on disk, or to hold a lock.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace tiercopy::testing {
+
+// The bytes of a file as a separate process reads them.
+std::string readInOtherProcess(const std::string& path);
+
+// A child process holding a classic fcntl lock on a byte range of a file
+// until it is destroyed.
+class LockHolder {
+ public:
+  LockHolder(const std::string& path, off_t start, off_t length, bool writeLock);
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+ private:
+  pid_t child_ = -1;
+};
+
+}  // namespace tiercopy::testing
