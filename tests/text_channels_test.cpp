@@ -1,16 +1,16 @@
-#include <sys/mount.h>
-#include <sys/stat.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fileio/text_channels.hpp"
 #include "support/file_fixture.hpp"
 #include "support/other_process.hpp"
+#include "support/tiny_disk.hpp"
 
 using namespace tiercopy::fileio;
 using tiercopy::testing::FileFixture;
 using tiercopy::testing::readInOtherProcess;
+using tiercopy::testing::TinyDisk;
 
 namespace {
 
@@ -228,22 +228,14 @@ TEST_F(TextChannels, DeleteWithWildcardsStopsAtAnOpenMatch) {
   EXPECT_TRUE(dir.exists("B1.TXT"));
 }
 
-// A tiny real file system: only root may mount one.
 class FullDisk : public FileFixture {
  protected:
   void SetUp() override {
     dir.mkdir("FULL");
-    if (::mount("tmpfs", dir.file("FULL").c_str(), "tmpfs", 0, "size=16k") != 0) {
-      GTEST_SKIP() << "cannot mount a tmpfs here (needs root): full-disk test skipped";
-    }
-    mounted = true;
-    // Leave exactly one 4 KiB page free.
-    tiercopy::testing::writeHostFile(dir.file("FULL/FILLER"), std::string(12288, 'f'));
+    disk = std::make_unique<TinyDisk>(dir.file("FULL"), 4096);
+    if (!disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): full-disk test skipped";
   }
-  void TearDown() override {
-    if (mounted) ::umount2(dir.file("FULL").c_str(), MNT_DETACH);
-  }
-  bool mounted = false;
+  std::unique_ptr<TinyDisk> disk;
 };
 
 TEST_F(FullDisk, AShortWriteFailsWith61AndReleasesTheChannel) {

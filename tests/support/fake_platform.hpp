@@ -3,6 +3,7 @@
 // and a keyboard that only counts.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,13 +54,15 @@ class CapturedStreams : public platform::StdStreams {
   bool stdinConsole_;
 };
 
+// Gives the times in turn, then the last one again.
 class FixedClock : public platform::Clock {
  public:
   platform::DateTime now() override {
+    std::size_t index = std::min(static_cast<std::size_t>(reads), times.size() - 1);
     ++reads;
-    return time;
+    return times[index];
   }
-  platform::DateTime time{1994, 3, 7, 14, 5, 9, 49};
+  std::vector<platform::DateTime> times{{1994, 3, 7, 14, 5, 9, 49}};
   int reads = 0;
 };
 

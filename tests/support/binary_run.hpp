@@ -1,0 +1,17 @@
+// Runs the real program in a directory, detached from any terminal, with
+// standard input from /dev/null and standard output captured.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace tiercopy::testing {
+
+struct BinaryRun {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string output;
+};
+
+BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env = {});
+
+}  // namespace tiercopy::testing
