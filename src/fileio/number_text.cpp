@@ -76,40 +76,40 @@ ExactDecimal exactDecimal(float magnitude) {
 }
 
 // Lays out n significant digits with k digit positions before the point.
+// Built by appending: GCC 12 warns falsely on literal + string at -O2.
 std::string layout(const std::string& digits, int k) {
   const int n = static_cast<int>(digits.size());
   const int e = k - n;
   std::string out;
   if (e >= -7 && k <= 7) {
     if (k >= n) {
-      out = digits + std::string(static_cast<std::size_t>(k - n), '0');
+      out.append(digits).append(static_cast<std::size_t>(k - n), '0');
     } else if (k > 0) {
-      out = digits.substr(0, static_cast<std::size_t>(k)) + "." +
-            digits.substr(static_cast<std::size_t>(k));
+      out.append(digits, 0, static_cast<std::size_t>(k)).append(1, '.');
+      out.append(digits, static_cast<std::size_t>(k));
     } else {
-      out = "." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+      out.append(1, '.').append(static_cast<std::size_t>(-k), '0').append(digits);
     }
     return out;
   }
-  out = digits.substr(0, 1);
-  if (n > 1) out += "." + digits.substr(1);
-  out += 'E';
-  int power = k - 1;
-  out += power >= 0 ? '+' : '-';
-  std::string powerDigits = std::to_string(std::abs(power));
-  if (powerDigits.size() < 2) powerDigits.insert(0, 1, '0');
-  return out + powerDigits;
+  out.append(1, digits.front());
+  if (n > 1) out.append(1, '.').append(digits, 1);
+  out.append(1, 'E');
+  const int power = k - 1;
+  out.append(1, power >= 0 ? '+' : '-');
+  const std::string powerDigits = std::to_string(std::abs(power));
+  if (powerDigits.size() < 2) out.append(1, '0');
+  return out.append(powerDigits);
 }
 
 }  // namespace
 
 std::string numberText(float value) {
   const bool negative = std::signbit(value);
+  std::string text(1, negative ? '-' : ' ');
   auto bits = std::bit_cast<std::uint32_t>(value);
-  if (std::isinf(value)) return std::string(negative ? "-" : " ") + "1.#INF";
-  if (std::isnan(value)) {
-    return std::string(negative ? "-" : " ") + (bits == 0xFFC00000u ? "1.#IND" : "1.#NAN");
-  }
+  if (std::isinf(value)) return text.append("1.#INF");
+  if (std::isnan(value)) return text.append(bits == 0xFFC00000u ? "1.#IND" : "1.#NAN");
   if (value == 0.0f) return " 0";
 
   ExactDecimal exact = exactDecimal(std::fabs(value));
@@ -127,7 +127,7 @@ std::string numberText(float value) {
       --i;
     }
     if (i < 0) {
-      seven = "1";
+      seven.assign(1, '1');
       ++k;
     } else {
       ++seven[static_cast<std::size_t>(i)];
@@ -135,16 +135,17 @@ std::string numberText(float value) {
   }
   std::size_t last = seven.find_last_not_of('0');
   seven.resize(last + 1);
-  return std::string(negative ? "-" : " ") + layout(seven, k);
+  return text.append(layout(seven, k));
 }
 
 std::string numberText(std::int16_t value) {
   int wide = value;
-  return std::string(wide < 0 ? "-" : " ") + std::to_string(std::abs(wide));
+  std::string text(1, wide < 0 ? '-' : ' ');
+  return text.append(std::to_string(std::abs(wide)));
 }
 
-std::string numberItem(float value) { return numberText(value) + ' '; }
+std::string numberItem(float value) { return numberText(value).append(1, ' '); }
 
-std::string numberItem(std::int16_t value) { return numberText(value) + ' '; }
+std::string numberItem(std::int16_t value) { return numberText(value).append(1, ' '); }
 
 }  // namespace tiercopy::fileio
