@@ -15,10 +15,11 @@ void releaseChannel(FileContext& context, int number) {
 
 void writeOutBuffer(FileContext& context, int number, Channel& channel) {
   if (channel.pendingTruncation) {
-    channel.pendingTruncation = false;
+    // Stays pending when refused, so a later write-out still cuts the file.
     if (auto cause = context.files.truncate(channel.handle)) {
       raise(conflictOrAccessNumber(*cause));
     }
+    channel.pendingTruncation = false;
   }
   if (channel.position == 0) return;
   auto outcome = context.files.write(channel.handle, channel.buffer.data(), channel.position);

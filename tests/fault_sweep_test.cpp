@@ -1,0 +1,282 @@
+// Every platform call of a run, failed in turn with every cause it can
+// meet: the run must end in the trap with the number the failure tables
+// give, and touch nothing it only reads.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "control/program.hpp"
+#include "fileio/messages.hpp"
+#include "support/example_node.hpp"
+#include "support/fake_platform.hpp"
+#include "support/faulty_files.hpp"
+#include "support/node_dir.hpp"
+#include "support/open_descriptors.hpp"
+
+using namespace tiercopy::testing;
+using tiercopy::platform::Cause;
+
+namespace {
+
+const std::vector<Cause>& causesFor(CallKind kind) {
+  static const std::map<CallKind, std::vector<Cause>> causes = {
+      {CallKind::Open, {Cause::FileNotFound, Cause::PathNotFound, Cause::AccessDenied, Cause::SharingViolation,
+                        Cause::LockViolation, Cause::NoHandles, Cause::WriteProtected, Cause::DriveNotReady,
+                        Cause::UnknownMedia, Cause::UnknownUnit, Cause::GeneralFailure}},
+      {CallKind::Create, {Cause::DirectoryFull, Cause::AccessDenied, Cause::NoHandles, Cause::DiskFull,
+                          Cause::WriteProtected, Cause::DriveNotReady, Cause::UnknownMedia, Cause::GeneralFailure}},
+      {CallKind::Close, {Cause::WriteFault, Cause::DriveNotReady, Cause::GeneralFailure}},
+      {CallKind::Read, {Cause::SharingViolation, Cause::LockViolation, Cause::DriveNotReady, Cause::UnknownMedia,
+                        Cause::GeneralFailure}},
+      {CallKind::Write, {Cause::DiskFull, Cause::LockViolation, Cause::WriteProtected, Cause::WriteFault,
+                         Cause::DriveNotReady, Cause::UnknownMedia, Cause::GeneralFailure}},
+      {CallKind::Truncate, {Cause::WriteProtected, Cause::WriteFault, Cause::DriveNotReady, Cause::GeneralFailure}},
+      {CallKind::Seek, {Cause::DriveNotReady, Cause::GeneralFailure}},
+      {CallKind::Size, {Cause::DriveNotReady, Cause::GeneralFailure}},
+      {CallKind::Remove, {Cause::AccessDenied, Cause::SharingViolation, Cause::WriteProtected,
+                          Cause::DriveNotReady, Cause::GeneralFailure}},
+      {CallKind::List, {Cause::PathNotFound, Cause::NoHandles, Cause::DriveNotReady, Cause::UnknownMedia,
+                        Cause::GeneralFailure}},
+  };
+  return causes.at(kind);
+}
+
+// The error number a call failing with a cause must give; nothing when the
+// program goes on without a failure.
+std::optional<int> expectedNumber(const CallRecord& call, Cause cause) {
+  std::optional<int> fault;
+  switch (cause) {
+    case Cause::WriteProtected: fault = 70; break;
+    case Cause::UnknownUnit: fault = 68; break;
+    case Cause::WriteFault: fault = 25; break;
+    case Cause::DriveNotReady: fault = 71; break;
+    case Cause::UnknownMedia: fault = 72; break;
+    case Cause::GeneralFailure: fault = 57; break;
+    default: break;
+  }
+  const bool refused = cause == Cause::AccessDenied || cause == Cause::SharingViolation || cause == Cause::LockViolation;
+  const int conflictOrAccess = fault ? *fault : (cause == Cause::SharingViolation || cause == Cause::LockViolation) ? 70 : 75;
+  auto openNumber = [&](int otherwise, std::optional<int> fileNotFound, bool retriesWriteOnly) -> std::optional<int> {
+    if (fault) return fault;
+    if (cause == Cause::PathNotFound) return 76;
+    if (cause == Cause::FileNotFound) return call.reopen ? std::optional<int>(53) : fileNotFound;
+    if (refused) return retriesWriteOnly ? 75 : conflictOrAccess;
+    return otherwise;
+  };
+  auto createNumber = [&](int otherwise) -> int {
+    if (fault) return *fault;
+    if (cause == Cause::DirectoryFull) return 67;
+    if (refused) return 75;
+    if (cause == Cause::FileNotFound) return 53;
+    return otherwise;
+  };
+  switch (call.role) {
+    case CallRole::OpenInput: return openNumber(53, 53, false);
+    case CallRole::OpenOutput: return openNumber(67, std::nullopt, false);
+    case CallRole::OpenAppend: return openNumber(75, std::nullopt, true);
+    case CallRole::OpenRecord: return openNumber(75, std::nullopt, false);
+    case CallRole::CreateOutput: return createNumber(67);
+    case CallRole::CreateAppend:
+    case CallRole::CreateRecord: return createNumber(75);
+    case CallRole::CloseCreated: return createNumber(75);
+    case CallRole::OpenAppendRetry:
+    case CallRole::CloseRetry: return std::nullopt;
+    case CallRole::CloseChannel:
+    case CallRole::ReadData:
+    case CallRole::TruncateData:
+    case CallRole::SeekAppend:
+    case CallRole::SizeAppend: return conflictOrAccess;
+    case CallRole::WriteData: return cause == Cause::DiskFull ? 61 : conflictOrAccess;
+    case CallRole::SeekRecord:
+    case CallRole::SizeLength: return 63;
+    case CallRole::RemoveFile: return fault ? *fault : refused ? 75 : 53;
+    case CallRole::ListDirectory: return fault ? *fault : 53;
+  }
+  return std::nullopt;
+}
+
+std::string trapBytes(int number) {
+  return "An error has occurred, please notify the author:\r\n\r\n\r\nError # " + std::to_string(number) +
+         " \r\n\r\n\r\n\r\n";
+}
+
+struct Outcome {
+  int status;
+  std::string output;
+  std::vector<CallRecord> calls;
+};
+
+// One in-process run in a node directory, with call `failAt` (0: none) failing.
+Outcome runWithFault(const NodeDir& dir, int failAt, Cause cause) {
+  TestHost host(dir.path(), false, false);
+  FaultyFiles faulty(host.files);
+  faulty.failAt(failAt, cause);
+  tiercopy::platform::Platform platform{faulty, host.screen, host.keyboard, host.clock, host.streams};
+  int status = tiercopy::control::runProgram(platform);
+  return {status, host.streams.written, faulty.calls()};
+}
+
+struct Snapshot {
+  explicit Snapshot(const NodeDir& dir) {
+    for (const char* name : {"TIERCOPY.CFG", "PCBOARD.SYS", "PCBOARD.DAT", "USERS", "SEC/VISITOR.TXT",
+                             "SEC/MEMBER.TXT", "SEC/SUPPORT.TXT", "SEC/SYSOP.TXT"}) {
+      inputs.push_back(dir.read(name));
+    }
+    previousFile = dir.read("OLDFILE.$$$");
+    log = dir.read("TIERCOPY.ERR").value_or("");
+  }
+  std::vector<std::optional<std::string>> inputs;
+  std::optional<std::string> previousFile;
+  std::string log;
+};
+
+// OLDFILE.$$$ stays as it was, but a first run creates it empty; a failure
+// while it is being rewritten may leave it cut (a full disk) or, when the
+// trap's close-all writes out its buffer, naming the new security file.
+bool previousFileKept(const Snapshot& before, const Snapshot& after, bool whileRewriting) {
+  if (after.previousFile == before.previousFile) return true;
+  if (!before.previousFile && after.previousFile == "") return true;
+  return whileRewriting && (after.previousFile == "" || after.previousFile == "SEC\\20\r\n");
+}
+
+void buildFirstRun(const NodeDir& dir) { buildExampleNode(dir); }
+
+void buildLaterRun(const NodeDir& dir) {
+  buildExampleNode(dir);
+  dir.write("SEC/OLD", "the previous caller's file\r\n");
+  dir.write("OLDFILE.$$$", "SEC\\OLD\r\n");
+  dir.write("TIERCOPY.ERR", logEntry(53));
+  dir.write("SEC/20", "stale\r\n");
+}
+
+int sweepRuns(const char* name, const std::function<void(const NodeDir&)>& build) {
+  NodeDir cleanDir;
+  build(cleanDir);
+  Outcome clean = runWithFault(cleanDir, 0, Cause::GeneralFailure);
+  const std::string complete = std::string(kBanner) + "\r\n" + kWriting + "\r\n" + kTermination + "\r\n";
+  EXPECT_EQ(clean.output, complete);
+  const int calls = static_cast<int>(clean.calls.size());
+  int writingFrom = calls + 1, recordFrom = calls + 1;
+  for (int i = 0; i < calls; ++i) {
+    if (clean.calls[static_cast<std::size_t>(i)].path.ends_with("SEC\\20") && writingFrom > calls) writingFrom = i + 1;
+    if (i + 1 > writingFrom && clean.calls[static_cast<std::size_t>(i)].path.ends_with("OLDFILE.$$$") && recordFrom > calls) recordFrom = i + 1;
+  }
+
+  int pairs = 0;
+  for (int n = 1; n <= calls; ++n) {
+    const CallRecord& call = clean.calls[static_cast<std::size_t>(n - 1)];
+    for (Cause cause : causesFor(call.kind)) {
+      ++pairs;
+      NodeDir dir;
+      build(dir);
+      Snapshot before(dir);
+      int descriptors = openDescriptors();
+      Outcome faulted = runWithFault(dir, n, cause);
+      std::string where = std::string(name) + ": call " + std::to_string(n) + " (" + callKindName(call.kind) + " " +
+                          call.path + ") failing with " + tiercopy::platform::causeName(cause);
+      SCOPED_TRACE(where);
+      EXPECT_EQ(faulted.status, 0);
+      EXPECT_EQ(openDescriptors(), descriptors) << "a host handle was left open";
+      Snapshot after(dir);
+      EXPECT_EQ(after.inputs, before.inputs) << "a file that is only read changed";
+
+      auto number = expectedNumber(call, cause);
+      if (!number) {
+        EXPECT_EQ(faulted.output, complete);
+        continue;
+      }
+      std::string expected = std::string(kBanner) + "\r\n";
+      if (n >= writingFrom) expected += std::string(kWriting) + "\r\n";
+      EXPECT_EQ(faulted.output, expected + trapBytes(*number));
+      EXPECT_EQ(after.log, before.log + logEntry(*number)) << "one well-formed entry";
+      EXPECT_TRUE(previousFileKept(before, after, n >= recordFrom)) << ::testing::PrintToString(after.previousFile);
+    }
+  }
+  std::printf("[ sweep    ] %s: %d platform calls, %d (call, cause) pairs swept\n", name, calls, pairs);
+  return pairs;
+}
+
+TEST(FaultSweep, EveryCallOfAFirstRunFailsCleanly) { EXPECT_GT(sweepRuns("first run", buildFirstRun), 0); }
+
+TEST(FaultSweep, EveryCallOfALaterRunFailsCleanly) { EXPECT_GT(sweepRuns("later run", buildLaterRun), 0); }
+
+// Failures inside the trap take the fatal path: the report follows the
+// trap's lines, and the log holds at most part of one new entry.
+int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build, int trapNumber, bool writing) {
+  NodeDir cleanDir;
+  build(cleanDir);
+  Outcome clean = runWithFault(cleanDir, 0, Cause::GeneralFailure);
+  std::string trapped = std::string(kBanner) + "\r\n" + (writing ? std::string(kWriting) + "\r\n" : "") +
+                        trapBytes(trapNumber);
+  EXPECT_EQ(clean.output, trapped);
+  int firstTrapCall = 0;
+  for (std::size_t i = 0; i < clean.calls.size(); ++i) {
+    if (clean.calls[i].path.ends_with("TIERCOPY.ERR")) {
+      firstTrapCall = static_cast<int>(i) + 1;
+      break;
+    }
+  }
+  EXPECT_GT(firstTrapCall, 0);
+  int pairs = 0;
+  for (int n = firstTrapCall; n <= static_cast<int>(clean.calls.size()); ++n) {
+    const CallRecord& call = clean.calls[static_cast<std::size_t>(n - 1)];
+    for (Cause cause : causesFor(call.kind)) {
+      auto number = expectedNumber(call, cause);
+      ++pairs;
+      NodeDir dir;
+      build(dir);
+      Snapshot before(dir);
+      int descriptors = openDescriptors();
+      Outcome faulted = runWithFault(dir, n, cause);
+      SCOPED_TRACE(std::string(name) + ": trap call " + std::to_string(n) + " (" + callKindName(call.kind) + " " +
+                   call.path + ") failing with " + tiercopy::platform::causeName(cause));
+      EXPECT_EQ(faulted.status, 0);
+      EXPECT_EQ(openDescriptors(), descriptors);
+      Snapshot after(dir);
+      EXPECT_EQ(after.inputs, before.inputs);
+      EXPECT_TRUE(previousFileKept(before, after, false)) << ::testing::PrintToString(after.previousFile);
+      EXPECT_EQ(after.log.substr(0, before.log.size()), before.log);
+      if (after.log.size() < before.log.size()) continue;
+      EXPECT_EQ(logEntry(trapNumber).substr(0, after.log.size() - before.log.size()),
+                after.log.substr(before.log.size()))
+          << "at most the part of one entry that reached the disk";
+      if (!number) {
+        EXPECT_EQ(faulted.output, trapped);
+        continue;
+      }
+      std::string text = tiercopy::fileio::messageText(static_cast<std::uint16_t>(*number)).data();
+      EXPECT_TRUE(std::regex_match(
+          faulted.output.substr(std::min(trapped.size(), faulted.output.size())),
+          std::regex("\r\n" + text + " in line No line number in module TIERCOPY at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+          << faulted.output;
+      EXPECT_EQ(faulted.output.substr(0, trapped.size()), trapped);
+    }
+  }
+  std::printf("[ sweep    ] %s: %d (call, cause) pairs swept inside the trap\n", name, pairs);
+  return pairs;
+}
+
+TEST(FaultSweep, EveryCallOfTheTrapTakesTheFatalPath) {
+  // No PCBOARD.DAT: the trap writes its log with no other channel open.
+  sweepTrap("missing PCBOARD.DAT", [](const NodeDir& dir) {
+    buildLaterRun(dir);
+    ::unlink(dir.file("PCBOARD.DAT").c_str());
+  }, 53, false);
+  // A missing template: the trap's close-all also writes out the security file.
+  sweepTrap("missing template", [](const NodeDir& dir) {
+    buildLaterRun(dir);
+    ::unlink(dir.file("SEC/MEMBER.TXT").c_str());
+  }, 53, true);
+  // No log yet: the trap creates it.
+  sweepTrap("no log yet", [](const NodeDir& dir) {
+    buildFirstRun(dir);
+    dir.writePcboardSys(0);
+  }, 63, false);
+}
+
+}  // namespace
