@@ -13,4 +13,13 @@ for preset in release debug; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets (clang, libFuzzer): a fixed number of runs over the seed corpus"
+  CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIERCOPY_FUZZ=ON \
+    -DTIERCOPY_TESTS=OFF -DTIERCOPY_WERROR=ON >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
+else
+  echo "== fuzz targets skipped: clang++ is not installed (apt-get install clang)"
+fi
 echo "== all tests passed"

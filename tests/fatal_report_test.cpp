@@ -20,7 +20,7 @@ TEST(MessageText, KnownAndUnprintable) {
 }
 
 TEST(FatalReport, BelowTheLineNumberPieceItHasEveryPart) {
-  auto where = std::source_location::current();
+  auto where = CallSite::current();
   std::string report = fatalReport(75, where);
   EXPECT_EQ(report, "\r\nPath/File access error in line No line number in module TIERCOPY at address " +
                         locationText(where) + "\r\n");
@@ -28,18 +28,18 @@ TEST(FatalReport, BelowTheLineNumberPieceItHasEveryPart) {
 }
 
 TEST(FatalReport, InternalNumbersDropPieces) {
-  auto where = std::source_location::current();
+  auto where = CallSite::current();
   EXPECT_EQ(fatalReport(0x9400, where),
             "\r\nNo line number in module TIERCOPY at address " + locationText(where) + "\r\n");
   EXPECT_EQ(fatalReport(0x9800, where), "\r\nRequires DOS 2.10 or later\r\n");
 }
 
 TEST(FatalReport, LocationNamesTheLine) {
-  auto where = std::source_location::current();
+  auto where = CallSite::current();
   char line[8];
-  std::snprintf(line, sizeof line, "%04X", where.line());
+  std::snprintf(line, sizeof line, "%04X", where.line);
   EXPECT_EQ(locationText(where).substr(5), line);
-  EXPECT_EQ(locationText(where), locationText(std::source_location::current()).substr(0, 5) + line);
+  EXPECT_EQ(locationText(where), locationText(CallSite::current()).substr(0, 5) + line);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 
 namespace tiercopy::fileio {
 
@@ -43,20 +42,29 @@ inline constexpr std::uint16_t NoLineNumber = 0x9400;
 inline constexpr std::uint16_t RequiresDos210 = 0x9800;
 }  // namespace errors
 
+// The place in the source that raised a failure. (The builtins work with
+// every compiler we build with; std::source_location does not yet.)
+struct CallSite {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr CallSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return CallSite{file, line};
+  }
+};
+
 class Failure : public std::exception {
  public:
-  Failure(std::uint16_t number, std::source_location where) : number_(number), where_(where) {}
+  Failure(std::uint16_t number, CallSite where) : number_(number), where_(where) {}
   std::uint16_t number() const { return number_; }
-  const std::source_location& where() const { return where_; }
+  const CallSite& where() const { return where_; }
   const char* what() const noexcept override { return "tiercopy failure"; }
 
  private:
   std::uint16_t number_;
-  std::source_location where_;
+  CallSite where_;
 };
 
-[[noreturn]] inline void raise(std::uint16_t number,
-                               std::source_location where = std::source_location::current()) {
+[[noreturn]] inline void raise(std::uint16_t number, CallSite where = CallSite::current()) {
   throw Failure(number, where);
 }
 

@@ -22,14 +22,14 @@ std::uint16_t fileId(std::string_view path) {
 }
 }  // namespace
 
-std::string locationText(const std::source_location& where) {
+std::string locationText(const CallSite& where) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04X:%04X", fileId(where.file_name()),
-                static_cast<unsigned>(where.line() & 0xFFFF));
+  std::snprintf(buffer, sizeof buffer, "%04X:%04X", fileId(where.file),
+                static_cast<unsigned>(where.line & 0xFFFF));
   return buffer;
 }
 
-std::string fatalReport(std::uint16_t number, const std::source_location& where) {
+std::string fatalReport(std::uint16_t number, const CallSite& where) {
   std::string report = "\r\n";
   report += messageText(number);
   if (number < errors::NoLineNumber) {

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
+
+#include "fileio/failure.hpp"
 
 namespace tiercopy::fileio {
 
 // Four hex digits naming the source file, ":", the line as four hex digits.
-std::string locationText(const std::source_location& where);
+std::string locationText(const CallSite& where);
 
-std::string fatalReport(std::uint16_t number, const std::source_location& where);
+std::string fatalReport(std::uint16_t number, const CallSite& where);
 
 }  // namespace tiercopy::fileio

@@ -1,0 +1,34 @@
+// The file-name rules on any name: a normalised name is full, upper case,
+// at most 129 characters and normalises to itself; else 52, 53, 64 or 68.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fileio/file_names.hpp"
+#include "fuzz_support.hpp"
+#include "platform/dos_name.hpp"
+#include "platform/posix/posix_files.hpp"
+
+using namespace tiercopy;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static platform::posix::PosixFiles files({{'C', fuzz::scratchDirectory()}, {'D', "/nonexistent"}},
+                                           fuzz::scratchDirectory());
+  std::string name(reinterpret_cast<const char*>(data), size);
+  for (auto use : {fileio::NameUse::Open, fileio::NameUse::Delete}) {
+    try {
+      std::string normalised = fileio::normaliseName(name, use, files);
+      fuzz::require(normalised.size() <= 129, "at most 129 characters");
+      fuzz::require(normalised.size() >= 3 && normalised[1] == ':' && normalised[2] == '\\', "a full path");
+      for (char c : normalised.substr(2)) {
+        fuzz::require(!(c >= 'a' && c <= 'z'), "upper case");
+        fuzz::require(!platform::isForbiddenNameByte(static_cast<unsigned char>(c)), "no forbidden byte");
+        fuzz::require(c != '/', "backslashes only");
+      }
+      fuzz::require(fileio::normaliseName(normalised, use, files) == normalised, "normalising twice changes nothing");
+    } catch (const fileio::Failure& failure) {
+      fuzz::requireNumber(failure, {52, 53, 64, 68});
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Any file read field by field, the first byte choosing number or text
+// targets: only the field-reading numbers may come, and the channel stays usable.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "fileio/field_reader.hpp"
+#include "fileio/text_channels.hpp"
+#include "fuzz_support.hpp"
+#include "platform/posix/posix_files.hpp"
+
+using namespace tiercopy;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t pattern = data[0];
+  fuzz::writeScratchFile("TIERCOPY.CFG", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  platform::posix::PosixFiles files({{'C', fuzz::scratchDirectory()}}, fuzz::scratchDirectory());
+  fileio::FileContext context(files);
+  fileio::openForInput(context, "TIERCOPY.CFG", 1);
+  for (int field = 0; field < 100000; ++field) {
+    try {
+      if (pattern >> (field % 8) & 1) {
+        float number = 0;
+        fileio::readField(context, 1, {&number});
+        fuzz::require(std::isfinite(number), "a number field is finite");
+      } else {
+        fileio::Text text;
+        fileio::readField(context, 1, {&text});
+        fuzz::require(text.size() <= 32766, "a field holds at most 32,766 bytes");
+      }
+    } catch (const fileio::Failure& failure) {
+      fuzz::requireNumber(failure, {5, 6, 13, 62});
+      if (failure.number() == 62) break;
+    }
+  }
+  fileio::closeAll(context);
+  return 0;
+}

@@ -1,0 +1,61 @@
+// A whole run whose TIERCOPY.CFG, PCBOARD.DAT and template come from the
+// fuzzer (split at the first two 0xFF bytes). Drive C: is a scratch
+// directory, so no fuzzed name reaches beyond it. The run must end with
+// status 0, show the banner, and leave the files it only reads alone.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "control/program.hpp"
+#include "fuzz_support.hpp"
+#include "platform/posix/posix_files.hpp"
+#include "support/fake_platform.hpp"
+
+using namespace tiercopy;
+
+namespace {
+
+std::string users() {
+  std::string bytes;
+  for (int level : {110, 20, 10, 50, 0}) {
+    std::string record(400, 'u');
+    record[107] = static_cast<char>(level);
+    bytes += record;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  auto first = input.find('\xff');
+  auto second = first == std::string::npos ? std::string::npos : input.find('\xff', first + 1);
+  std::string config = input.substr(0, first);
+  std::string dat = first == std::string::npos ? "" : input.substr(first + 1, second - first - 1);
+  std::string templ = second == std::string::npos ? "" : input.substr(second + 1);
+
+  fuzz::clearScratch();
+  std::string sys(128, ' ');
+  sys[23] = 2;
+  sys[24] = 0;
+  fuzz::writeScratchFile("PCBOARD.SYS", sys);
+  fuzz::writeScratchFile("USERS", users());
+  fuzz::writeScratchFile("TIERCOPY.CFG", config);
+  fuzz::writeScratchFile("PCBOARD.DAT", dat);
+  fuzz::writeScratchFile("T", templ);
+
+  testing::TestHost host(fuzz::scratchDirectory(), false, false, {{'C', fuzz::scratchDirectory()}});
+  int status = host.run();
+  fuzz::require(status == 0, "the exit status is 0");
+  const std::string banner = "Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]\r\n";
+  fuzz::require(host.streams.written.compare(0, banner.size(), banner) == 0, "the banner comes first");
+  fuzz::require(fuzz::readScratchFile("PCBOARD.SYS") == sys, "PCBOARD.SYS unchanged");
+  fuzz::require(fuzz::readScratchFile("USERS") == users() || !fuzz::scratchFileExists("USERS"),
+                "the users file unchanged");
+  if (!config.empty()) {
+    fuzz::require(fuzz::readScratchFile("TIERCOPY.CFG") == config || !fuzz::scratchFileExists("TIERCOPY.CFG"),
+                  "a non-empty configuration is never rewritten");
+  }
+  return 0;
+}
