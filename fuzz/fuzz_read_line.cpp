@@ -1,7 +1,11 @@
-// Any file read line by line until its end: lines stay within 32,766 bytes,
-// hold no NUL and no CR that ends a line, and the only failure is 5.
+// Any file read line by line until its end must give the lines that the
+// line rules give, read byte by byte by a plain reference; the only
+// failure is 5, for a line longer than 32,766 bytes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "fileio/text_channels.hpp"
 #include "fuzz_support.hpp"
@@ -9,25 +13,47 @@
 
 using namespace tiercopy;
 
+namespace {
+
+// The line rules, one byte at a time. Nothing when a line is too long.
+std::optional<std::vector<std::string>> referenceLines(std::string data) {
+  data = data.substr(0, data.find('\x1a'));
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < data.size()) {
+    std::string line;
+    int previous = -1;
+    while (i < data.size()) {
+      char c = data[i++];
+      if (c == '\0') continue;
+      if (c == '\r' && previous != '\n') {
+        if (i < data.size() && data[i] == '\n') ++i;
+        break;
+      }
+      line += c;
+      previous = static_cast<unsigned char>(c);
+    }
+    if (line.size() > 32766) return std::nullopt;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::writeScratchFile("IN.TXT", std::string(reinterpret_cast<const char*>(data), size));
   platform::posix::PosixFiles files({{'C', fuzz::scratchDirectory()}}, fuzz::scratchDirectory());
   fileio::FileContext context(files);
   fileio::openForInput(context, "IN.TXT", 1);
-  std::size_t lines = 0;
+  auto expected = referenceLines(std::string(reinterpret_cast<const char*>(data), size));
+  std::vector<std::string> lines;
   try {
-    while (!fileio::endOfFile(context, 1)) {
-      fileio::Text line = fileio::readLine(context, 1);
-      fuzz::require(line.size() <= 32766, "a line holds at most 32,766 bytes");
-      fuzz::require(line.find('\0') == std::string::npos, "NUL bytes are dropped");
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        fuzz::require(line[i] != '\r' || (i > 0 && line[i - 1] == '\n'), "only a CR after an LF stays");
-      }
-      ++lines;
-    }
-    fuzz::require(lines <= size, "no more lines than bytes");
+    while (!fileio::endOfFile(context, 1)) lines.push_back(fileio::readLine(context, 1));
+    fuzz::require(expected.has_value() && lines == *expected, "the lines of the line rules");
   } catch (const fileio::Failure& failure) {
     fuzz::requireNumber(failure, {5});
+    fuzz::require(!expected.has_value(), "5 only for a line over 32,766 bytes");
   }
   fileio::closeAll(context);
   return 0;

@@ -9,6 +9,7 @@ Channel* ChannelTable::find(int number) const {
 
 void ChannelTable::enter(int number, std::unique_ptr<Channel> channel) {
   slots_[static_cast<std::size_t>(number)] = std::move(channel);
+  if (number > highest_) highest_ = number;
 }
 
 std::unique_ptr<Channel> ChannelTable::release(int number) {
@@ -16,7 +17,8 @@ std::unique_ptr<Channel> ChannelTable::release(int number) {
 }
 
 bool ChannelTable::holdsName(const std::string& normalisedName) const {
-  for (const auto& slot : slots_) {
+  for (int n = 1; n <= highest_; ++n) {
+    const auto& slot = slots_[static_cast<std::size_t>(n)];
     if (slot && slot->name == normalisedName) return true;
   }
   return false;
@@ -24,7 +26,7 @@ bool ChannelTable::holdsName(const std::string& normalisedName) const {
 
 std::vector<int> ChannelTable::openNumbers() const {
   std::vector<int> numbers;
-  for (int n = 1; n <= kMaxChannel; ++n) {
+  for (int n = 1; n <= highest_; ++n) {
     if (slots_[static_cast<std::size_t>(n)]) numbers.push_back(n);
   }
   return numbers;

@@ -41,6 +41,7 @@ class ChannelTable {
 
  private:
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> slots_;
+  int highest_ = 0;  // no channel above it was ever open
 };
 
 // What the file operations work on: the host's file services and the table.

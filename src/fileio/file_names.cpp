@@ -90,7 +90,12 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& f
   }
 
   // full begins with a separator, so the first piece is empty.
-  std::vector<std::string> components;
+  struct Component {
+    char bytes[platform::kMaxShapedLength];
+    std::size_t length;
+  };
+  std::vector<Component> components;
+  components.reserve(16);
   std::size_t start = 1;
   for (std::size_t i = 1; i <= full.size(); ++i) {
     if (i != full.size() && !isSeparator(full[i])) continue;
@@ -102,20 +107,20 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& f
       components.pop_back();
       continue;
     }
-    if (component.empty()) {
-      components.emplace_back();
-      continue;
+    Component shaped{};
+    if (!component.empty()) {
+      shaped.length = platform::shapeComponentInto(component, shaped.bytes);
+      if (shaped.length == 0) raise(errors::BadFileName);
     }
-    auto shaped = platform::shapeComponent(component);
-    if (!shaped) raise(errors::BadFileName);
-    components.push_back(std::move(*shaped));
+    components.push_back(shaped);
   }
 
   std::string normalised{drive, ':'};
+  normalised.reserve(full.size() + 4);
   if (components.empty()) normalised += '\\';
   for (const auto& component : components) {
     normalised += '\\';
-    normalised += component;
+    normalised.append(component.bytes, component.length);
   }
   if (normalised.size() > kMaxNormalisedLength) raise(errors::BadFileName);
   return normalised;

@@ -117,23 +117,40 @@ bool endOfFile(FileContext& context, int number) {
   return false;
 }
 
-Text readLine(FileContext& context, int number) {
+void readLineInto(FileContext& context, int number, Text& line) {
   Channel& channel = readableChannel(context, number);
   int byte = takeByte(context, channel);
   if (byte == kEndOfData) raise(errors::InputPastEnd);
-  Text line;
+  line.clear();
   int previous = -1;
-  for (; byte != kEndOfData; byte = takeByte(context, channel)) {
-    if (byte == 0) continue;
+  while (byte != kEndOfData) {
     if (byte == '\r' && previous != '\n') {
       int next = takeByte(context, channel);
       if (next != '\n' && next != kEndOfData) putBack(channel);
       break;
     }
-    if (line.size() == kMaxLineLength) raise(errors::IllegalFunctionCall);
-    line += static_cast<char>(byte);
-    previous = byte;
+    if (byte != 0) {
+      if (line.size() == kMaxLineLength) raise(errors::IllegalFunctionCall);
+      line += static_cast<char>(byte);
+      previous = byte;
+    }
+    // Bytes that need no rule are taken from the buffer as one run.
+    const std::uint8_t* buffer = channel.buffer.data();
+    std::size_t end = channel.position;
+    while (end < channel.fill && buffer[end] != '\r' && buffer[end] != 0 && buffer[end] != kEndOfTextMark) ++end;
+    if (end > channel.position) {
+      if (line.size() + (end - channel.position) > kMaxLineLength) raise(errors::IllegalFunctionCall);
+      line.append(reinterpret_cast<const char*>(buffer + channel.position), end - channel.position);
+      previous = buffer[end - 1];
+      channel.position = end;
+    }
+    byte = takeByte(context, channel);
   }
+}
+
+Text readLine(FileContext& context, int number) {
+  Text line;
+  readLineInto(context, number, line);
   return line;
 }
 

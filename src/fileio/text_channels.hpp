@@ -23,6 +23,8 @@ void closeAll(FileContext& context);
 std::int32_t fileLength(FileContext& context, int channel);
 bool endOfFile(FileContext& context, int channel);
 Text readLine(FileContext& context, int channel);
+// The same, into a text whose storage is reused from line to line.
+void readLineInto(FileContext& context, int channel, Text& line);
 
 void writeText(FileContext& context, int channel, std::string_view text);
 void writeLine(FileContext& context, int channel, std::string_view text);

@@ -14,6 +14,13 @@ namespace tiercopy::platform {
 // a byte below 20h or one of " + , : ; < = > [ ] | \ /.
 std::optional<std::string> shapeComponent(std::string_view component);
 
+// The same into a buffer, without allocating; 0 when there is no shape.
+inline constexpr std::size_t kMaxShapedLength = 12;
+std::size_t shapeComponentInto(std::string_view component, char (&out)[kMaxShapedLength]);
+
+// Whether a host name's DOS form is the given one.
+bool hasDosForm(std::string_view hostName, std::string_view form);
+
 bool isForbiddenNameByte(unsigned char byte);
 
 }  // namespace tiercopy::platform

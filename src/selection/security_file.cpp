@@ -38,9 +38,10 @@ void writeSecurityFile(Runtime& runtime, const Text& prefixLine, const Text& lev
   runtime.console.line("Writing new Security file...");
   openForOutput(files, securityFile, kSecurityChannel);
   openForInput(files, templatePath, kTemplateChannel);
+  Text copyLine;
   while (!endOfFile(files, kTemplateChannel)) {
-    Text line = readLine(files, kTemplateChannel);
-    writeLine(files, kSecurityChannel, line);
+    readLineInto(files, kTemplateChannel, copyLine);
+    writeLine(files, kSecurityChannel, copyLine);
   }
   closeChannels(files, {kSecurityChannel, kTemplateChannel});
   openForOutput(files, kPreviousFileRecord, kRecordChannel);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/dos_name.hpp"
 
@@ -72,9 +73,9 @@ Cause causeOf(int error) {
   }
 }
 
-// The host entry of dir that a DOS component names: the exact host name
-// first, else the first in byte order whose DOS form equals it.
-std::optional<std::string> findEntry(const std::string& directory, const std::string& component) {
+}  // namespace
+
+std::optional<std::string> PosixFiles::findEntry(const std::string& directory, const std::string& component) {
   std::string exact = joinHost(directory, component);
   struct stat info{};
   if (::lstat(exact.c_str(), &info) == 0) return component;
@@ -82,79 +83,95 @@ std::optional<std::string> findEntry(const std::string& directory, const std::st
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> best;
   while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    auto form = shapeComponent(name);
-    if (form && *form == component && (!best || name < *best)) best = name;
+    std::string_view name = entry->d_name;
+    if (hasDosForm(name, component) && (!best || name < *best)) best = std::string(name);
   }
   ::closedir(dir);
   return best;
 }
 
-}  // namespace
-
 PosixFiles::PosixFiles(std::map<char, std::string> drives, std::string workingDirectory)
     : drives_(std::move(drives)), workingDirectory_(canonical(workingDirectory)) {}
 
 std::map<char, std::string> PosixFiles::drivesFromEnvironment() {
+  constexpr std::string_view kPrefix = "TIERCOPY_DRIVE_";
   std::map<char, std::string> drives;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    std::string variable = std::string("TIERCOPY_DRIVE_") + letter;
-    if (const char* value = std::getenv(variable.c_str())) drives[letter] = value;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view variable(*entry);
+    if (variable.size() < kPrefix.size() + 2 || variable.substr(0, kPrefix.size()) != kPrefix) continue;
+    char letter = variable[kPrefix.size()];
+    if (letter < 'A' || letter > 'Z' || variable[kPrefix.size() + 1] != '=') continue;
+    drives[letter] = std::string(variable.substr(kPrefix.size() + 2));
   }
   return drives;
 }
 
-std::optional<std::string> PosixFiles::driveRoot(char drive) {
+const std::optional<std::string>& PosixFiles::driveRoot(char drive) {
+  if (auto known = roots_.find(drive); known != roots_.end()) return known->second;
+  std::optional<std::string> root;
   if (drives_.empty()) {
-    if (drive == 'C') return std::string("/");
-    return std::nullopt;
+    if (drive == 'C') root = "/";
+  } else if (auto it = drives_.find(drive);
+             it != drives_.end() && !it->second.empty() && isDirectory(it->second)) {
+    root = canonical(it->second);
   }
-  auto it = drives_.find(drive);
-  if (it == drives_.end() || it->second.empty() || !isDirectory(it->second)) return std::nullopt;
-  return canonical(it->second);
+  return roots_[drive] = std::move(root);
 }
 
 std::optional<char> PosixFiles::currentDrive() {
+  if (currentDrive_) return *currentDrive_;
   std::optional<char> best;
   std::size_t bestDepth = 0;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    auto root = driveRoot(letter);
+  std::string letters = drives_.empty() ? "C" : "";
+  for (const auto& [letter, path] : drives_) letters += letter;
+  for (char letter : letters) {
+    const auto& root = driveRoot(letter);
     if (!root || !below(*root, workingDirectory_)) continue;
     if (!best || root->size() > bestDepth) {
       best = letter;
       bestDepth = root->size();
     }
   }
+  currentDrive_ = best;
   return best;
 }
 
 std::optional<std::string> PosixFiles::currentDirectory(char drive) {
-  auto root = driveRoot(drive);
-  if (!root) return std::nullopt;
-  if (currentDrive() != drive) return std::string();
+  if (auto known = currentDirectories_.find(drive); known != currentDirectories_.end()) return known->second;
+  auto& answer = currentDirectories_[drive];
+  const auto& root = driveRoot(drive);
+  if (!root) return answer = std::nullopt;
+  if (currentDrive() != drive) return answer = std::string();
   auto rest = below(*root, workingDirectory_);
-  if (!rest) return std::nullopt;
+  if (!rest) return answer = std::nullopt;
   std::string dos;
   std::size_t start = 0;
   while (start < rest->size()) {
     auto end = rest->find('/', start);
     if (end == std::string::npos) end = rest->size();
     auto form = shapeComponent(std::string_view(*rest).substr(start, end - start));
-    if (!form) return std::nullopt;
+    if (!form) return answer = std::nullopt;
     if (!dos.empty()) dos += '\\';
     dos += *form;
     start = end + 1;
   }
-  return dos;
+  return answer = dos;
 }
 
 Result<PosixFiles::Resolved> PosixFiles::resolve(const std::string& path) {
   if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return Cause::PathNotFound;
-  auto root = driveRoot(path[0]);
+  const auto& root = driveRoot(path[0]);
   if (!root) return Cause::PathNotFound;
   std::string host = *root;
   std::string parent = host;
   std::size_t start = 3;
+  // The directory part is usually known already, from an earlier name.
+  if (auto split = path.rfind('\\'); split > 2) {
+    if (auto known = directories_.find(std::string_view(path).substr(0, split)); known != directories_.end()) {
+      host = known->second;
+      start = split + 1;
+    }
+  }
   while (start <= path.size()) {
     auto end = path.find('\\', start);
     if (end == std::string::npos) end = path.size();
@@ -165,10 +182,20 @@ Result<PosixFiles::Resolved> PosixFiles::resolve(const std::string& path) {
       break;
     }
     parent = host;
+    if (!last) {
+      if (auto known = directories_.find(std::string_view(path).substr(0, end)); known != directories_.end()) {
+        host = known->second;
+        start = end + 1;
+        continue;
+      }
+    }
     auto entry = findEntry(host, component);
     if (!entry && !last) return Cause::PathNotFound;
     host = joinHost(host, entry ? *entry : component);
-    if (!last && !isDirectory(host)) return Cause::PathNotFound;
+    if (!last) {
+      if (!isDirectory(host)) return Cause::PathNotFound;
+      directories_[path.substr(0, end)] = host;
+    }
     start = end + 1;
   }
   return Resolved{host, parent};
@@ -190,7 +217,7 @@ Result<Handle> PosixFiles::open(const std::string& path, Access access, Sharing)
     ::close(fd);
     return refusal;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK kept a FIFO from hanging the open; on a regular file it changes nothing.
   return fd;
 }
 
@@ -293,18 +320,21 @@ Result<std::vector<std::string>> PosixFiles::listFiles(const std::string& direct
   std::string host = resolved.value().hostPath;
   DIR* dir = ::opendir(host.c_str());
   if (dir == nullptr) return causeOf(errno, host);
-  std::vector<std::string> hostNames;
-  while (dirent* entry = ::readdir(dir)) hostNames.emplace_back(entry->d_name);
-  ::closedir(dir);
-  std::sort(hostNames.begin(), hostNames.end());
-  std::vector<std::string> names;
-  for (const auto& name : hostNames) {
-    auto form = shapeComponent(name);
+  std::vector<std::pair<std::string, std::string>> found;  // host name, DOS form
+  while (dirent* entry = ::readdir(dir)) {
+    auto form = shapeComponent(entry->d_name);
     if (!form) continue;
-    struct stat info{};
-    if (::stat(joinHost(host, name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    names.push_back(*form);
+    if (entry->d_type != DT_REG) {
+      struct stat info{};
+      if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+      if (::stat(joinHost(host, entry->d_name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    }
+    found.emplace_back(entry->d_name, std::move(*form));
   }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [name, form] : found) names.push_back(std::move(form));
   return names;
 }
 

@@ -40,10 +40,21 @@ class PosixFiles : public Files {
   };
   // The host path of a normalised DOS name; the last component need not exist.
   Result<Resolved> resolve(const std::string& path);
-  std::optional<std::string> driveRoot(char drive);
+  const std::optional<std::string>& driveRoot(char drive);
+
+  // The host entry of a directory that a DOS component names: the exact host
+  // name first, else the first in byte order whose DOS form equals it.
+  std::optional<std::string> findEntry(const std::string& directory, const std::string& component);
 
   std::map<char, std::string> drives_;
   std::string workingDirectory_;
+  // Taken once: a run is short, and these are asked for at every name.
+  std::map<char, std::optional<std::string>> roots_;
+  std::optional<std::optional<char>> currentDrive_;
+  std::map<char, std::optional<std::string>> currentDirectories_;
+  // Directories already found, by DOS prefix ("C:\TMP"): the program never
+  // creates or removes directories, so a large directory is scanned once.
+  std::map<std::string, std::string, std::less<>> directories_;
 };
 
 }  // namespace tiercopy::platform::posix

@@ -63,11 +63,13 @@ std::string TerminalDisplay::moveTo(int row, int col) {
 }
 
 void TerminalDisplay::put(int row, int col, std::string_view bytes) {
+  if (fd_ < 0) return;
   begin();
   emit(moveTo(row, col) + std::string(bytes));
 }
 
 void TerminalDisplay::clearRows(int first, int last) {
+  if (fd_ < 0) return;
   begin();
   std::string sequence;
   for (int row = first; row <= last; ++row) sequence += moveTo(row, 1) + "\x1b[2K";
@@ -75,6 +77,7 @@ void TerminalDisplay::clearRows(int first, int last) {
 }
 
 void TerminalDisplay::scrollUp(int first, int last) {
+  if (fd_ < 0) return;
   begin();
   std::string sequence;
   if (!regionSet_) {
@@ -87,6 +90,7 @@ void TerminalDisplay::scrollUp(int first, int last) {
 }
 
 void TerminalDisplay::setCursor(int row, int col) {
+  if (fd_ < 0) return;
   begin();
   emit(moveTo(row, col));
 }
