@@ -22,4 +22,9 @@ if command -v clang++ >/dev/null; then
 else
   echo "== fuzz targets skipped: clang++ is not installed (apt-get install clang)"
 fi
+echo "== install tree, package and manual page"
+bash scripts/check-install.sh
+echo "== the commands of README.md"
+bash scripts/check-readme.sh
+
 echo "== all tests passed"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every command in the sh blocks of README.md, so that it cannot go
+# stale. The install goes to a scratch prefix, long runs are cut short, and
+# the test command itself (which is running this) is passed over.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+prefix=$(mktemp -d /tmp/tcprefixXXXX)
+log=$(mktemp /tmp/tcreadmeXXXX)
+trap 'rm -rf "$prefix" "$log" /tmp/corpus' EXIT
+
+commands=$(awk '/^```sh$/ { inside = 1; next } /^```$/ { inside = 0 } inside' README.md |
+  sed -E 's/[[:space:]]+#.*$//')
+count=0
+while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  case "$line" in
+    *scripts/test.sh*) echo "  (the test command: running now)"; continue ;;
+    *clang++*|*build/fuzz*)
+      command -v clang++ >/dev/null || { echo "  skipped, no clang++: $line"; continue; } ;;
+  esac
+  command=${line/sudo cmake --install build\/release/cmake --install build\/release --prefix $prefix}
+  command=${command/-max_total_time=600/-max_total_time=3}
+  echo "  \$ $command"
+  if ! RUNS=3 bash -c "$command" >"$log" 2>&1; then
+    cat "$log"
+    echo "README command failed: $line" >&2
+    exit 1
+  fi
+  count=$((count + 1))
+done <<<"$commands"
+test -x "$prefix/bin/tiercopy"
+echo "README: $count commands ran"
