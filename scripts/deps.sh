@@ -10,6 +10,8 @@ command -v make >/dev/null || missing+=(make)
 if [ "${1:-}" = "tests" ]; then
   [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
   command -v tmux >/dev/null || missing+=(tmux)
+  command -v man >/dev/null || missing+=(man-db)
+  command -v groff >/dev/null || missing+=(groff-base)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then
