@@ -154,6 +154,32 @@ void buildLaterRun(const NodeDir& dir) {
   dir.write("SEC/20", "stale\r\n");
 }
 
+struct FaultedRun {
+  Snapshot before;
+  Snapshot after;
+  std::string output;
+};
+
+// Builds a fresh node, runs it with call n failing, and checks what every
+// faulted run must keep: status 0, no handle left open, inputs untouched.
+FaultedRun faultedRun(const std::function<void(const NodeDir&)>& build, int n, Cause cause) {
+  NodeDir dir;
+  build(dir);
+  Snapshot before(dir);
+  int descriptors = openDescriptors();
+  Outcome faulted = runWithFault(dir, n, cause);
+  EXPECT_EQ(faulted.status, 0);
+  EXPECT_EQ(openDescriptors(), descriptors) << "a host handle was left open";
+  Snapshot after(dir);
+  EXPECT_EQ(after.inputs, before.inputs) << "a file that is only read changed";
+  return {before, after, faulted.output};
+}
+
+std::string describe(const char* name, int n, const CallRecord& call, Cause cause) {
+  return std::string(name) + ": call " + std::to_string(n) + " (" + callKindName(call.kind) + " " + call.path +
+         ") failing with " + tiercopy::platform::causeName(cause);
+}
+
 int sweepRuns(const char* name, const std::function<void(const NodeDir&)>& build) {
   NodeDir cleanDir;
   build(cleanDir);
@@ -172,27 +198,16 @@ int sweepRuns(const char* name, const std::function<void(const NodeDir&)>& build
     const CallRecord& call = clean.calls[static_cast<std::size_t>(n - 1)];
     for (Cause cause : causesFor(call.kind)) {
       ++pairs;
-      NodeDir dir;
-      build(dir);
-      Snapshot before(dir);
-      int descriptors = openDescriptors();
-      Outcome faulted = runWithFault(dir, n, cause);
-      std::string where = std::string(name) + ": call " + std::to_string(n) + " (" + callKindName(call.kind) + " " +
-                          call.path + ") failing with " + tiercopy::platform::causeName(cause);
-      SCOPED_TRACE(where);
-      EXPECT_EQ(faulted.status, 0);
-      EXPECT_EQ(openDescriptors(), descriptors) << "a host handle was left open";
-      Snapshot after(dir);
-      EXPECT_EQ(after.inputs, before.inputs) << "a file that is only read changed";
-
+      SCOPED_TRACE(describe(name, n, call, cause));
+      auto [before, after, output] = faultedRun(build, n, cause);
       auto number = expectedNumber(call, cause);
       if (!number) {
-        EXPECT_EQ(faulted.output, complete);
+        EXPECT_EQ(output, complete);
         continue;
       }
       std::string expected = std::string(kBanner) + "\r\n";
       if (n >= writingFrom) expected += std::string(kWriting) + "\r\n";
-      EXPECT_EQ(faulted.output, expected + trapBytes(*number));
+      EXPECT_EQ(output, expected + trapBytes(*number));
       EXPECT_EQ(after.log, before.log + logEntry(*number)) << "one well-formed entry";
       EXPECT_TRUE(previousFileKept(before, after, n >= recordFrom)) << ::testing::PrintToString(after.previousFile);
     }
@@ -228,17 +243,8 @@ int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build
     for (Cause cause : causesFor(call.kind)) {
       auto number = expectedNumber(call, cause);
       ++pairs;
-      NodeDir dir;
-      build(dir);
-      Snapshot before(dir);
-      int descriptors = openDescriptors();
-      Outcome faulted = runWithFault(dir, n, cause);
-      SCOPED_TRACE(std::string(name) + ": trap call " + std::to_string(n) + " (" + callKindName(call.kind) + " " +
-                   call.path + ") failing with " + tiercopy::platform::causeName(cause));
-      EXPECT_EQ(faulted.status, 0);
-      EXPECT_EQ(openDescriptors(), descriptors);
-      Snapshot after(dir);
-      EXPECT_EQ(after.inputs, before.inputs);
+      SCOPED_TRACE(describe(name, n, call, cause));
+      auto [before, after, output] = faultedRun(build, n, cause);
       EXPECT_TRUE(previousFileKept(before, after, false)) << ::testing::PrintToString(after.previousFile);
       EXPECT_EQ(after.log.substr(0, before.log.size()), before.log);
       if (after.log.size() < before.log.size()) continue;
@@ -246,15 +252,15 @@ int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build
                 after.log.substr(before.log.size()))
           << "at most the part of one entry that reached the disk";
       if (!number) {
-        EXPECT_EQ(faulted.output, trapped);
+        EXPECT_EQ(output, trapped);
         continue;
       }
       std::string text = tiercopy::fileio::messageText(static_cast<std::uint16_t>(*number)).data();
       EXPECT_TRUE(std::regex_match(
-          faulted.output.substr(std::min(trapped.size(), faulted.output.size())),
+          output.substr(std::min(trapped.size(), output.size())),
           std::regex("\r\n" + text + " in line No line number in module TIERCOPY at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-          << faulted.output;
-      EXPECT_EQ(faulted.output.substr(0, trapped.size()), trapped);
+          << output;
+      EXPECT_EQ(output.substr(0, trapped.size()), trapped);
     }
   }
   std::printf("[ sweep    ] %s: %d (call, cause) pairs swept inside the trap\n", name, pairs);

@@ -102,6 +102,10 @@ TEST_F(RecordChannels, AnotherProcessLockOnTheRecordFailsWith70) {
     LockHolder readLock(dir.file("DATA.BIN"), 0, 1, false);
     EXPECT_EQ(failure([&] { record(1); }), 70);
   }
+  {
+    LockHolder descriptionLock(dir.file("DATA.BIN"), 420, 1, true, LockHolder::Kind::OpenFileDescription);
+    EXPECT_EQ(failure([&] { record(2); }), 70);
+  }
   EXPECT_EQ(record(3), content.substr(800) + std::string(200, '\0'));
 }
 

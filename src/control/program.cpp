@@ -1,5 +1,6 @@
 #include "control/program.hpp"
 
+#include <exception>
 #include <new>
 
 #include "control/end_of_run.hpp"
@@ -13,6 +14,23 @@ using namespace tiercopy::fileio;
 
 namespace {
 
+// Runs a step with the exceptions of the language turned into failures, so
+// that nothing ends the process: no memory is 7, anything else 51.
+template <class Step>
+void asFailures(Step&& step) {
+  try {
+    step();
+  } catch (const Failure&) {
+    throw;
+  } catch (const EndOfRun&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    raise(errors::OutOfMemory);
+  } catch (const std::exception&) {
+    raise(errors::InternalError);
+  }
+}
+
 void enterTrap(Runtime& runtime, const Failure& failure) {
   runtime.errorNumber = failure.number();
   const bool trappable = failure.number() >= 1 && failure.number() <= 255;
@@ -22,7 +40,7 @@ void enterTrap(Runtime& runtime, const Failure& failure) {
   }
   runtime.trapActive = true;
   try {
-    errorTrap(runtime);
+    asFailures([&] { errorTrap(runtime); });
     runtime.errorNumber = 0;
   } catch (const Failure& inner) {
     runtime.errorNumber = inner.number();
@@ -35,11 +53,7 @@ void enterTrap(Runtime& runtime, const Failure& failure) {
 int runProgram(platform::Platform& platform) {
   Runtime runtime(platform);
   try {
-    try {
-      runSequence(runtime);
-    } catch (const std::bad_alloc&) {
-      raise(errors::OutOfMemory);
-    }
+    asFailures([&] { runSequence(runtime); });
     runtime.errorNumber = 0;
   } catch (const EndOfRun&) {
     runtime.errorNumber = 0;

@@ -93,7 +93,8 @@ void closeChannels(FileContext& context, std::initializer_list<int> channels) {
 }
 
 void closeAll(FileContext& context) {
-  for (int number : context.channels.openNumbers()) closeChannel(context, number);
+  // Allocates nothing, so the end of a run can always close its channels.
+  for (int number = 1; number <= kMaxChannel; ++number) closeChannel(context, number);
 }
 
 std::int32_t fileLength(FileContext& context, int number) {

@@ -35,7 +35,7 @@ std::string readInOtherProcess(const std::string& path) {
   return bytes;
 }
 
-LockHolder::LockHolder(const std::string& path, off_t start, off_t length, bool writeLock) {
+LockHolder::LockHolder(const std::string& path, off_t start, off_t length, bool writeLock, Kind kind) {
   int ready[2];
   if (::pipe(ready) != 0) throw std::runtime_error("pipe");
   child_ = ::fork();
@@ -47,7 +47,8 @@ LockHolder::LockHolder(const std::string& path, off_t start, off_t length, bool 
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = length;
-    char status = (fd >= 0 && ::fcntl(fd, F_SETLKW, &lock) == 0) ? 'y' : 'n';
+    int command = kind == Kind::Classic ? F_SETLKW : F_OFD_SETLKW;
+    char status = (fd >= 0 && ::fcntl(fd, command, &lock) == 0) ? 'y' : 'n';
     if (::write(ready[1], &status, 1) != 1) ::_exit(1);
     ::pause();
     ::_exit(0);

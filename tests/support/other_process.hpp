@@ -10,11 +10,12 @@ namespace tiercopy::testing {
 // The bytes of a file as a separate process reads them.
 std::string readInOtherProcess(const std::string& path);
 
-// A child process holding a classic fcntl lock on a byte range of a file
-// until it is destroyed.
+// A child process holding an fcntl lock on a byte range of a file until it
+// is destroyed: a classic one, or one of its open file description.
 class LockHolder {
  public:
-  LockHolder(const std::string& path, off_t start, off_t length, bool writeLock);
+  enum class Kind { Classic, OpenFileDescription };
+  LockHolder(const std::string& path, off_t start, off_t length, bool writeLock, Kind kind = Kind::Classic);
   ~LockHolder();
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
