@@ -2,6 +2,7 @@
 // captured standard output and a fixed clock.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <functional>
@@ -435,6 +436,24 @@ TEST_F(FullDiskAtTheEnd, AFinalBlockThatCannotBeWrittenTakesTheFatalPath) {
             std::string(kBanner) + "\r\n" + kWriting + "\r\n" + trapBytes(5));
   EXPECT_NE(out.find("\r\nDisk full in line No line number in module TIERCOPY at address "),
             std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A write-protected disk: a real tmpfs mounted read-only.
+TEST_F(Run, AWriteProtectedSecurityDirectoryFailsWith70) {
+  dir.mkdir("RO");
+  if (::mount("tmpfs", dir.file("RO").c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root): write-protect test skipped";
+  }
+  dir.writePcboardDat("RO\\", "USERS");
+  dir.write("TIERCOPY.CFG", "1\r\n..\\SEC\\MEMBER.TXT,0\r\n");
+  run();
+  ::umount2(dir.file("RO").c_str(), MNT_DETACH);
+  expectFailedRun(70, true);
+  EXPECT_FALSE(dir.exists("OLDFILE.$$$") && !dir.read("OLDFILE.$$$")->empty());
 }
 
 }  // namespace
