@@ -165,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const NodeDir& d) { d.writePcboardDat("SEC\\", "NODIR\\USERS"); }, 76},
         HostFileCase{"users path with a plus", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "US+RS"); }, 64},
         HostFileCase{"users file read-only", [](const NodeDir& d) { d.makeReadOnly("USERS"); }, 75},
-        HostFileCase{"PCBOARD.SYS read-only", [](const NodeDir& d) { d.makeReadOnly("PCBOARD.SYS"); }, 75}),
+        HostFileCase{"PCBOARD.SYS read-only", [](const NodeDir& d) { d.makeReadOnly("PCBOARD.SYS"); }, 75},
+        HostFileCase{"OLDFILE.$$$ read-only, the first file operation",
+                     [](const NodeDir& d) { d.makeReadOnly("OLDFILE.$$$"); }, 75}),
     [](const auto& testInfo) {
       std::string name;
       for (char c : std::string(testInfo.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
