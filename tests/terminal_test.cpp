@@ -15,7 +15,7 @@ namespace {
 class Terminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed: terminal tests skipped";
+    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed or cannot start here: terminal tests skipped";
     buildExampleNode(dir);
   }
   // Fills the screen first, so that clearing it shows; writes the exit

@@ -34,7 +34,19 @@ std::string capture(const std::string& command) {
 
 }  // namespace
 
-bool TmuxTerminal::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+// Installed, and able to start a server here.
+bool TmuxTerminal::available() {
+  static const bool works = [] {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) return false;
+    std::string probe = "tiercopy-probe-" + std::to_string(::getpid());
+    bool started = std::system(("tmux -L " + probe + " -f /dev/null new-session -d 'sleep 5' >/dev/null 2>&1").c_str()) == 0;
+    if (std::system(("tmux -L " + probe + " kill-server >/dev/null 2>&1").c_str()) != 0) {
+      // the server is gone already
+    }
+    return started;
+  }();
+  return works;
+}
 
 TmuxTerminal::TmuxTerminal(const std::string& command, int columns, int rows)
     : socket_("tiercopy-test-" + std::to_string(::getpid()) + "-" +
