@@ -43,7 +43,6 @@ void enterTrap(Runtime& runtime, const Failure& failure) {
     asFailures([&] { errorTrap(runtime); });
     runtime.errorNumber = 0;
   } catch (const Failure& inner) {
-    runtime.errorNumber = inner.number();
     fatalPath(runtime, inner);
   }
 }

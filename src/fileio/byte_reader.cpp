@@ -28,6 +28,11 @@ int takeByte(FileContext& context, Channel& channel) {
 
 void putBack(Channel& channel) { --channel.position; }
 
+void finishLineEnd(FileContext& context, Channel& channel) {
+  int next = takeByte(context, channel);
+  if (next != '\n' && next != kEndOfData) putBack(channel);
+}
+
 Channel& readableChannel(FileContext& context, int number) {
   Channel* channel = context.channels.find(number);
   if (channel == nullptr) raise(errors::BadFileNameOrNumber);

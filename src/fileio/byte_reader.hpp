@@ -13,6 +13,9 @@ inline constexpr unsigned char kEndOfTextMark = 0x1A;
 int takeByte(FileContext& context, Channel& channel);
 // Puts back the byte that the last takeByte returned.
 void putBack(Channel& channel);
+// After a CR that ends a line or a field: an LF goes with it, the end of
+// data is left alone, any other byte is put back.
+void finishLineEnd(FileContext& context, Channel& channel);
 
 // The input channel for a read; 52 when it is not open, 62 for output or
 // append, 54 for a record channel.

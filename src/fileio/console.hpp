@@ -20,10 +20,6 @@ class Console {
   // Leaves the display's cursor at the console cursor and resets the display.
   void finish();
 
-  bool redirected() const { return redirected_; }
-  int row() const { return row_; }
-  int column() const { return column_; }
-
  private:
   void writeItem(std::string_view item);
   void lineEnd();

@@ -21,7 +21,7 @@ class FieldScanner {
     for (; byte != kEndOfData; byte = take()) {
       if (byte == ',') return field;
       if (byte == '\r' && previous != '\n') {
-        finishLineEnd();
+        finishLineEnd(context_, channel_);
         return field;
       }
       if (byte == ' ') break;
@@ -47,7 +47,7 @@ class FieldScanner {
     for (; byte != kEndOfData; byte = take()) {
       if (byte == ',') return field;
       if (byte == '\r' && previous != '\n') {
-        finishLineEnd();
+        finishLineEnd(context_, channel_);
         return field;
       }
       if (byte != 0 && byte != '\n' && byte != '\r') collect(field, byte);
@@ -71,19 +71,13 @@ class FieldScanner {
     field += static_cast<char>(byte);
   }
 
-  // After a CR that ends a field: an LF goes with it, anything else stays.
-  void finishLineEnd() {
-    int next = take();
-    if (next != '\n' && next != kEndOfData) putBack(channel_);
-  }
-
   // After a blank, the end of data or a closing quotation mark.
   void finishAfterField() {
     int byte = take();
     while (byte == ' ') byte = take();
     if (byte == ',' || byte == kEndOfData) return;
     if (byte == '\r') {
-      finishLineEnd();
+      finishLineEnd(context_, channel_);
       return;
     }
     putBack(channel_);

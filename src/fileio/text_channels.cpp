@@ -126,8 +126,7 @@ void readLineInto(FileContext& context, int number, Text& line) {
   int previous = -1;
   while (byte != kEndOfData) {
     if (byte == '\r' && previous != '\n') {
-      int next = takeByte(context, channel);
-      if (next != '\n' && next != kEndOfData) putBack(channel);
+      finishLineEnd(context, channel);
       break;
     }
     if (byte != 0) {

@@ -66,12 +66,8 @@ Cause causeOf(int error, const std::string& parent) {
   }
 }
 
-Cause causeOf(int error) {
-  switch (error) {
-    case EIO: return Cause::GeneralFailure;
-    default: return causeOf(error, "/");
-  }
-}
+// For calls on an open handle, where a missing file cannot be the cause.
+Cause causeOf(int error) { return causeOf(error, "/"); }
 
 }  // namespace
 
@@ -209,13 +205,12 @@ Result<Handle> PosixFiles::open(const std::string& path, Access access, Sharing)
   int fd = ::open(resolved.value().hostPath.c_str(), flags);
   if (fd < 0) return causeOf(errno, resolved.value().parent);
   struct stat info{};
-  Cause refusal = Cause::AccessDenied;
   bool refused = ::fstat(fd, &info) != 0;
   if (!refused && !S_ISREG(info.st_mode)) refused = true;
   if (!refused && access != Access::Read && isReadOnly(info)) refused = true;
   if (refused) {
     ::close(fd);
-    return refusal;
+    return Cause::AccessDenied;
   }
   // O_NONBLOCK kept a FIFO from hanging the open; on a regular file it changes nothing.
   return fd;
