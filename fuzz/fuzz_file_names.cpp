@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio/file_names.hpp"
+#include "fileio/channels/file_names.hpp"
 #include "fuzz_support.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/posix/posix_files.hpp"

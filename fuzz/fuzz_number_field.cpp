@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fileio/number_field.hpp"
+#include "fileio/values/number_field.hpp"
 #include "fuzz_support.hpp"
 
 using namespace tiercopy;

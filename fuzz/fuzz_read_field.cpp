@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fileio/field_reader.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/channels/field_reader.hpp"
+#include "fileio/channels/text_channels.hpp"
 #include "fuzz_support.hpp"
 #include "platform/posix/posix_files.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/text_channels.hpp"
+#include "fileio/channels/text_channels.hpp"
 #include "fuzz_support.hpp"
 #include "platform/posix/posix_files.hpp"
 

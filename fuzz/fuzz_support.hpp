@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fuzz {
 

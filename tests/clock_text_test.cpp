@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fileio/clock_text.hpp"
+#include "fileio/values/clock_text.hpp"
 
 using tiercopy::fileio::dateText;
 using tiercopy::fileio::timeText;

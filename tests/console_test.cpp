@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fileio/console.hpp"
+#include "fileio/console/console.hpp"
 #include "support/fake_platform.hpp"
 
 using tiercopy::fileio::Console;

@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "fileio/fatal_report.hpp"
-#include "fileio/messages.hpp"
+#include "fileio/failures/fatal_report.hpp"
+#include "fileio/failures/messages.hpp"
 
 using namespace tiercopy::fileio;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "control/program.hpp"
-#include "fileio/messages.hpp"
+#include "fileio/failures/messages.hpp"
 #include "support/example_node.hpp"
 #include "support/fake_platform.hpp"
 #include "support/faulty_files.hpp"

@@ -2,9 +2,9 @@
 #include <limits>
 #include <string>
 
-#include "fileio/field_reader.hpp"
-#include "fileio/number_field.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/channels/field_reader.hpp"
+#include "fileio/values/number_field.hpp"
+#include "fileio/channels/text_channels.hpp"
 #include "support/file_fixture.hpp"
 
 using namespace tiercopy::fileio;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fileio/file_names.hpp"
+#include "fileio/channels/file_names.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "support/failure_of.hpp"
 #include "support/node_dir.hpp"

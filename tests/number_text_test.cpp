@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "fileio/number_text.hpp"
+#include "fileio/values/number_text.hpp"
 
 using tiercopy::fileio::numberItem;
 using tiercopy::fileio::numberText;

@@ -1,8 +1,8 @@
 #include <array>
 #include <string>
 
-#include "fileio/record_channels.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/channels/record_channels.hpp"
+#include "fileio/channels/text_channels.hpp"
 #include "support/file_fixture.hpp"
 #include "support/other_process.hpp"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/text_channels.hpp"
+#include "fileio/channels/text_channels.hpp"
 #include "support/file_fixture.hpp"
 #include "support/other_process.hpp"
 #include "support/tiny_disk.hpp"

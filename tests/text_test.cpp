@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "fileio/failure.hpp"
-#include "fileio/number_text.hpp"
-#include "fileio/text.hpp"
+#include "fileio/failures/failure.hpp"
+#include "fileio/values/number_text.hpp"
+#include "fileio/values/text.hpp"
 
 using namespace tiercopy::fileio;
 

@@ -1,8 +1,8 @@
 #include "control/end_of_run.hpp"
 
-#include "fileio/fatal_report.hpp"
-#include "fileio/messages.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/failures/fatal_report.hpp"
+#include "fileio/failures/messages.hpp"
+#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::control {
 

@@ -1,7 +1,7 @@
 // The fatal path and the end processing that every run goes through.
 #pragma once
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 #include "fileio/runtime.hpp"
 
 namespace tiercopy::control {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "fileio/clock_text.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/values/clock_text.hpp"
+#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::control {
 

@@ -6,7 +6,7 @@
 #include "control/end_of_run.hpp"
 #include "control/error_trap.hpp"
 #include "control/run_sequence.hpp"
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::control {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "fileio/channel_table.hpp"
-#include "fileio/console.hpp"
+#include "fileio/channels/channel_table.hpp"
+#include "fileio/console/console.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::fileio {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "fileio/number_text.hpp"
-#include "fileio/record_channels.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/values/number_text.hpp"
+#include "fileio/channels/record_channels.hpp"
+#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::selection {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fileio/runtime.hpp"
-#include "fileio/text.hpp"
+#include "fileio/values/text.hpp"
 
 namespace tiercopy::selection {
 

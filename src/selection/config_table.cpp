@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "fileio/failure.hpp"
-#include "fileio/field_reader.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/failures/failure.hpp"
+#include "fileio/channels/field_reader.hpp"
+#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::selection {
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "fileio/runtime.hpp"
-#include "fileio/text.hpp"
+#include "fileio/values/text.hpp"
 
 namespace tiercopy::selection {
 

@@ -1,6 +1,6 @@
 #include "selection/security_file.hpp"
 
-#include "fileio/text_channels.hpp"
+#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::selection {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::testing {
 

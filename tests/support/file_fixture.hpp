@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fileio/channel_table.hpp"
+#include "fileio/channels/channel_table.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "support/failure_of.hpp"
 #include "support/node_dir.hpp"

@@ -1,4 +1,4 @@
-#include "fileio/channel_table.hpp"
+#include "fileio/channels/channel_table.hpp"
 
 namespace tiercopy::fileio {
 

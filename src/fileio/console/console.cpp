@@ -1,8 +1,8 @@
-#include "fileio/console.hpp"
+#include "fileio/console/console.hpp"
 
 #include <algorithm>
 
-#include "fileio/number_text.hpp"
+#include "fileio/values/number_text.hpp"
 
 namespace tiercopy::fileio {
 

@@ -1,4 +1,4 @@
-#include "fileio/clock_text.hpp"
+#include "fileio/values/clock_text.hpp"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "fileio/fatal_report.hpp"
+#include "fileio/failures/fatal_report.hpp"
 
 #include <cstdio>
 #include <string_view>
 
-#include "fileio/failure.hpp"
-#include "fileio/messages.hpp"
+#include "fileio/failures/failure.hpp"
+#include "fileio/failures/messages.hpp"
 
 namespace tiercopy::fileio {
 

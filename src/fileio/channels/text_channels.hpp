@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "fileio/channel_table.hpp"
-#include "fileio/text.hpp"
+#include "fileio/channels/channel_table.hpp"
+#include "fileio/values/text.hpp"
 
 namespace tiercopy::fileio {
 

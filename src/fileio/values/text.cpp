@@ -1,6 +1,6 @@
-#include "fileio/text.hpp"
+#include "fileio/values/text.hpp"
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 

@@ -1,10 +1,10 @@
-#include "fileio/channel_open.hpp"
+#include "fileio/channels/channel_open.hpp"
 
 #include <new>
 
-#include "fileio/cause_numbers.hpp"
-#include "fileio/failure.hpp"
-#include "fileio/file_names.hpp"
+#include "fileio/failures/cause_numbers.hpp"
+#include "fileio/failures/failure.hpp"
+#include "fileio/channels/file_names.hpp"
 
 namespace tiercopy::fileio {
 

@@ -1,4 +1,4 @@
-#include "fileio/messages.hpp"
+#include "fileio/failures/messages.hpp"
 
 #include <array>
 #include <utility>

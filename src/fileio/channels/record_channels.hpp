@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fileio/channel_table.hpp"
+#include "fileio/channels/channel_table.hpp"
 
 namespace tiercopy::fileio {
 

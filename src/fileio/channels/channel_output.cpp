@@ -1,10 +1,10 @@
-#include "fileio/channel_output.hpp"
+#include "fileio/channels/channel_output.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "fileio/cause_numbers.hpp"
-#include "fileio/failure.hpp"
+#include "fileio/failures/cause_numbers.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 

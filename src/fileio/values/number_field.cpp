@@ -1,11 +1,11 @@
-#include "fileio/number_field.hpp"
+#include "fileio/values/number_field.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 

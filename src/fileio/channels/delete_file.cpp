@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "fileio/cause_numbers.hpp"
-#include "fileio/failure.hpp"
-#include "fileio/file_names.hpp"
-#include "fileio/text_channels.hpp"
+#include "fileio/failures/cause_numbers.hpp"
+#include "fileio/failures/failure.hpp"
+#include "fileio/channels/file_names.hpp"
+#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::fileio {
 

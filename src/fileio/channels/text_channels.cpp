@@ -1,13 +1,13 @@
-#include "fileio/text_channels.hpp"
+#include "fileio/channels/text_channels.hpp"
 
 #include <algorithm>
 
-#include "fileio/byte_reader.hpp"
-#include "fileio/cause_numbers.hpp"
-#include "fileio/channel_open.hpp"
-#include "fileio/channel_output.hpp"
-#include "fileio/failure.hpp"
-#include "fileio/number_text.hpp"
+#include "fileio/channels/byte_reader.hpp"
+#include "fileio/failures/cause_numbers.hpp"
+#include "fileio/channels/channel_open.hpp"
+#include "fileio/channels/channel_output.hpp"
+#include "fileio/failures/failure.hpp"
+#include "fileio/values/number_text.hpp"
 
 namespace tiercopy::fileio {
 

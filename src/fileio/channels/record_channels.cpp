@@ -1,10 +1,10 @@
-#include "fileio/record_channels.hpp"
+#include "fileio/channels/record_channels.hpp"
 
 #include <cstring>
 
-#include "fileio/cause_numbers.hpp"
-#include "fileio/channel_open.hpp"
-#include "fileio/failure.hpp"
+#include "fileio/failures/cause_numbers.hpp"
+#include "fileio/channels/channel_open.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 

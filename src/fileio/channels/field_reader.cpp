@@ -1,8 +1,8 @@
-#include "fileio/field_reader.hpp"
+#include "fileio/channels/field_reader.hpp"
 
-#include "fileio/byte_reader.hpp"
-#include "fileio/failure.hpp"
-#include "fileio/number_field.hpp"
+#include "fileio/channels/byte_reader.hpp"
+#include "fileio/failures/failure.hpp"
+#include "fileio/values/number_field.hpp"
 
 namespace tiercopy::fileio {
 

@@ -1,4 +1,4 @@
-#include "fileio/number_text.hpp"
+#include "fileio/values/number_text.hpp"
 
 #include <bit>
 #include <cmath>

@@ -2,7 +2,7 @@
 // hours not wrapped) of the system clock.
 #pragma once
 
-#include "fileio/text.hpp"
+#include "fileio/values/text.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::fileio {

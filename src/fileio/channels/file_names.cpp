@@ -1,9 +1,9 @@
-#include "fileio/file_names.hpp"
+#include "fileio/channels/file_names.hpp"
 
 #include <array>
 #include <vector>
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 #include "platform/dos_name.hpp"
 
 namespace tiercopy::fileio {

@@ -1,7 +1,7 @@
-#include "fileio/byte_reader.hpp"
+#include "fileio/channels/byte_reader.hpp"
 
-#include "fileio/cause_numbers.hpp"
-#include "fileio/failure.hpp"
+#include "fileio/failures/cause_numbers.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 

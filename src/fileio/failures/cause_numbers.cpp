@@ -1,6 +1,6 @@
-#include "fileio/cause_numbers.hpp"
+#include "fileio/failures/cause_numbers.hpp"
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 

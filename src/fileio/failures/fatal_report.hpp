@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio/failure.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "fileio/channel_table.hpp"
+#include "fileio/channels/channel_table.hpp"
 
 namespace tiercopy::fileio {
 

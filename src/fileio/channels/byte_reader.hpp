@@ -2,7 +2,7 @@
 // (left unread) and putting back the byte just taken.
 #pragma once
 
-#include "fileio/channel_table.hpp"
+#include "fileio/channels/channel_table.hpp"
 
 namespace tiercopy::fileio {
 

@@ -1,0 +1,27 @@
+# Warning, sanitizer and link flags, chosen by the compiler and the target.
+add_library(tiercopy_warnings INTERFACE)
+if(MSVC)
+  target_compile_options(tiercopy_warnings INTERFACE /W4 $<$<BOOL:${TIERCOPY_WERROR}>:/WX>)
+else()
+  target_compile_options(tiercopy_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+    $<$<BOOL:${TIERCOPY_WERROR}>:-Werror>)
+endif()
+
+if(TIERCOPY_SANITIZE OR TIERCOPY_FUZZ)
+  if(MSVC OR WIN32)
+    message(FATAL_ERROR "the sanitizer and fuzz builds are for Linux with GCC or Clang")
+  endif()
+  target_compile_options(tiercopy_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(tiercopy_warnings INTERFACE -fsanitize=address,undefined)
+endif()
+if(TIERCOPY_FUZZ)
+  target_compile_options(tiercopy_warnings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# A static executable needs no runtime libraries beside it.
+function(tiercopy_link_static target)
+  if(TIERCOPY_STATIC AND NOT MSVC)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()

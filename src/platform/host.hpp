@@ -1,0 +1,26 @@
+// The one entry a host folder provides: it builds its platform for this
+// process and runs a program body on it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace tiercopy::platform {
+
+struct HostOptions {
+  // The node directory; the process's working directory when not given.
+  std::optional<std::string> workingDirectory;
+  // A run ignores breaks, closed pipes and file-size signals; a tool that
+  // only reads may keep the defaults.
+  bool shieldRun = true;
+};
+
+using ProgramBody = std::function<int(Platform&)>;
+
+// Returns what the body returns.
+int runOnHost(const ProgramBody& body, const HostOptions& options = {});
+
+}  // namespace tiercopy::platform

@@ -1,0 +1,31 @@
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/host.hpp"
+#include "platform/posix/posix_files.hpp"
+#include "platform/posix/posix_host.hpp"
+#include "platform/posix/terminal_display.hpp"
+
+namespace tiercopy::platform {
+
+int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  if (options.shieldRun) posix::ignoreRunSignals();
+  std::string workingDirectory;
+  if (options.workingDirectory) {
+    workingDirectory = *options.workingDirectory;
+  } else {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) != nullptr) workingDirectory = cwd;
+  }
+  posix::PosixFiles files(posix::PosixFiles::drivesFromEnvironment(), workingDirectory);
+  posix::PosixStreams streams;
+  auto display = posix::TerminalDisplay::forProcess(streams.stdoutIsConsole());
+  posix::PosixKeyboard keyboard;
+  posix::PosixClock clock;
+  Platform platform{files, display, keyboard, clock, streams};
+  return body(platform);
+}
+
+}  // namespace tiercopy::platform
