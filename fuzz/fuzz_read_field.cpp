@@ -5,7 +5,12 @@
 #include <cstdint>
 
 #include "fileio/channels/field_reader.hpp"
-#include "fileio/channels/text_channels.hpp"
+#include "fileio/channels/channel_close.hpp"
+#include "fileio/channels/delete_file.hpp"
+#include "fileio/channels/file_length.hpp"
+#include "fileio/channels/text_input.hpp"
+#include "fileio/channels/text_open.hpp"
+#include "fileio/channels/text_output.hpp"
 #include "fuzz_support.hpp"
 #include "platform/posix/posix_files.hpp"
 

@@ -5,15 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "fileio/runtime.hpp"
+#include "fileio/channels/channel_table.hpp"
 #include "selection/config_table.hpp"
 #include "support/failure_of.hpp"
 #include "support/fake_platform.hpp"
 #include "support/node_dir.hpp"
 
 using namespace tiercopy::selection;
-using tiercopy::fileio::EndOfRun;
-using tiercopy::fileio::Runtime;
+using tiercopy::fileio::FileContext;
 using tiercopy::testing::failureOf;
 using tiercopy::testing::NodeDir;
 using tiercopy::testing::TestHost;
@@ -88,30 +87,29 @@ class ConfigFile : public ::testing::Test {
  protected:
   NodeDir dir;
   TestHost host{dir.path()};
-  tiercopy::platform::Platform platform = host.platform();
-  Runtime runtime{platform};
+  FileContext files{host.files};
 
   ConfigTable load(const std::string& content) {
     dir.write("TIERCOPY.CFG", content);
-    ensureConfigFile(runtime);
-    return loadConfigTable(runtime);
+    ensureConfigFile(files);
+    return loadConfigTable(files);
   }
 };
 
 TEST_F(ConfigFile, AMissingOrEmptyFileBecomesZeroAndEndsTheRun) {
-  ensureConfigFile(runtime);
+  ensureConfigFile(files);
   EXPECT_EQ(dir.read("TIERCOPY.CFG"), "0\r\n");
-  EXPECT_THROW(loadConfigTable(runtime), EndOfRun);
-  runtime.files.channels.release(1);  // the end of the run would close it
+  EXPECT_EQ(loadConfigTable(files).count, 0.0f) << "a count of 0 ends the run";
+  files.channels.release(1);  // the end of the run would close it
   dir.write("TIERCOPY.CFG", "");
-  ensureConfigFile(runtime);
+  ensureConfigFile(files);
   EXPECT_EQ(dir.read("TIERCOPY.CFG"), "0\r\n");
 }
 
 TEST_F(ConfigFile, ANonEmptyFileIsNeverRewritten) {
   for (const std::string content : {"3", "garbage\x1a", " ", "\x1a"}) {
     dir.write("TIERCOPY.CFG", content);
-    ensureConfigFile(runtime);
+    ensureConfigFile(files);
     EXPECT_EQ(dir.read("TIERCOPY.CFG"), content);
   }
 }
@@ -119,7 +117,7 @@ TEST_F(ConfigFile, ANonEmptyFileIsNeverRewritten) {
 TEST_F(ConfigFile, EntriesOnOneLineOrTwoReadTheSame) {
   ConfigTable table = load("3\r\n\"LOW.TXT\",10\r\nMID.TXT\r\n50\r\nTOP.TXT, 100\r\n");
   EXPECT_EQ(entriesOf(table), (Entries{{"LOW.TXT", 10}, {"MID.TXT", 50}, {"TOP.TXT", 100}}));
-  EXPECT_TRUE(runtime.files.channels.openNumbers().empty());
+  EXPECT_TRUE(files.channels.openNumbers().empty());
 }
 
 TEST_F(ConfigFile, AtMostFiftyEntriesAreRead) {
@@ -132,7 +130,7 @@ TEST_F(ConfigFile, AtMostFiftyEntriesAreRead) {
 
 TEST_F(ConfigFile, TooFewEntriesFailWith62) {
   dir.write("TIERCOPY.CFG", "3\r\nA,1\r\nB,2\r\n");
-  EXPECT_EQ(failureOf([&] { loadConfigTable(runtime); }), 62);
+  EXPECT_EQ(failureOf([&] { loadConfigTable(files); }), 62);
 }
 
 TEST_F(ConfigFile, ANameAndLevelWithoutACommaTakeTheNextLineAsLevel) {

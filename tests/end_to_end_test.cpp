@@ -84,6 +84,22 @@ TEST(EndToEnd, AReadOnlyLogGivesTheFatalReportAndNoKeyPromptWhenRedirected) {
   EXPECT_EQ(dir.read("TIERCOPY.ERR"), "earlier\r\n");
 }
 
+TEST(EndToEnd, NoFileHandleLeftIsAnAccessErrorNotAMissingPath) {
+#ifdef TIERCOPY_SANITIZED
+  GTEST_SKIP() << "the sanitizer runtime needs file handles of its own to start";
+#endif
+  NodeDir dir;  // below the drive root, so names resolve through directory listings
+  buildExampleNode(dir);
+  BinaryRun run = runBinary(dir.path(), {}, 3);
+  EXPECT_TRUE(std::regex_match(
+      run.output,
+      std::regex(std::regex_replace(trapOutput(75), std::regex("[\\[\\]$.]"), "\\$&") +
+                 "\r\nPath/File access error in line No line number in module TIERCOPY at address "
+                 "[0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << run.output;
+  EXPECT_FALSE(dir.exists("TIERCOPY.ERR"));
+}
+
 TEST(EndToEnd, DosDrivesComeFromTheEnvironment) {
   NodeDir dir;
   buildExampleNode(dir);

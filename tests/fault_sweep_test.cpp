@@ -26,78 +26,67 @@ namespace {
 const std::vector<Cause>& causesFor(CallKind kind) {
   static const std::map<CallKind, std::vector<Cause>> causes = {
       {CallKind::Open, {Cause::FileNotFound, Cause::PathNotFound, Cause::AccessDenied, Cause::SharingViolation,
-                        Cause::LockViolation, Cause::NoHandles, Cause::WriteProtected, Cause::DriveNotReady,
-                        Cause::UnknownMedia, Cause::UnknownUnit, Cause::GeneralFailure}},
-      {CallKind::Create, {Cause::DirectoryFull, Cause::AccessDenied, Cause::NoHandles, Cause::DiskFull,
-                          Cause::WriteProtected, Cause::DriveNotReady, Cause::UnknownMedia, Cause::GeneralFailure}},
+                        Cause::LockViolation, Cause::NoHandles, Cause::DirectoryFull, Cause::DiskFull,
+                        Cause::WriteProtected, Cause::DriveNotReady, Cause::UnknownMedia, Cause::UnknownUnit,
+                        Cause::GeneralFailure}},
       {CallKind::Close, {Cause::WriteFault, Cause::DriveNotReady, Cause::GeneralFailure}},
       {CallKind::Read, {Cause::SharingViolation, Cause::LockViolation, Cause::DriveNotReady, Cause::UnknownMedia,
                         Cause::GeneralFailure}},
       {CallKind::Write, {Cause::DiskFull, Cause::LockViolation, Cause::WriteProtected, Cause::WriteFault,
                          Cause::DriveNotReady, Cause::UnknownMedia, Cause::GeneralFailure}},
       {CallKind::Truncate, {Cause::WriteProtected, Cause::WriteFault, Cause::DriveNotReady, Cause::GeneralFailure}},
-      {CallKind::Seek, {Cause::DriveNotReady, Cause::GeneralFailure}},
       {CallKind::Size, {Cause::DriveNotReady, Cause::GeneralFailure}},
       {CallKind::Remove, {Cause::AccessDenied, Cause::SharingViolation, Cause::WriteProtected,
                           Cause::DriveNotReady, Cause::GeneralFailure}},
-      {CallKind::List, {Cause::PathNotFound, Cause::NoHandles, Cause::DriveNotReady, Cause::UnknownMedia,
+      {CallKind::Find, {Cause::PathNotFound, Cause::NoHandles, Cause::DriveNotReady, Cause::UnknownMedia,
                         Cause::GeneralFailure}},
   };
   return causes.at(kind);
 }
 
-// The error number a call failing with a cause must give; nothing when the
-// program goes on without a failure.
-std::optional<int> expectedNumber(const CallRecord& call, Cause cause) {
-  std::optional<int> fault;
+enum class Mode { Input, Output, Append, Record };
+
+// The channel mode an open asked for, told from the request alone.
+Mode modeOf(const OpenRequest& request) {
+  using tiercopy::platform::Access;
+  if (request.access == Access::Read) return Mode::Input;
+  if (request.access == Access::Write) return Mode::Output;
+  return request.sharing == tiercopy::platform::Sharing::DenyNone ? Mode::Record : Mode::Append;
+}
+
+// The error number a call failing with a cause must give, written out apart
+// from the program's own table so that the two check each other.
+int expectedNumber(const CallRecord& call, Cause cause) {
   switch (cause) {
-    case Cause::WriteProtected: fault = 70; break;
-    case Cause::UnknownUnit: fault = 68; break;
-    case Cause::WriteFault: fault = 25; break;
-    case Cause::DriveNotReady: fault = 71; break;
-    case Cause::UnknownMedia: fault = 72; break;
-    case Cause::GeneralFailure: fault = 57; break;
+    case Cause::WriteProtected: return call.kind == CallKind::Size ? 63 : 70;
+    case Cause::UnknownUnit: return 68;
+    case Cause::WriteFault: return 25;
+    case Cause::DriveNotReady: return call.kind == CallKind::Size ? 63 : 71;
+    case Cause::UnknownMedia: return 72;
+    case Cause::GeneralFailure: return call.kind == CallKind::Size ? 63 : 57;
     default: break;
   }
-  const bool refused = cause == Cause::AccessDenied || cause == Cause::SharingViolation || cause == Cause::LockViolation;
-  const int conflictOrAccess = fault ? *fault : (cause == Cause::SharingViolation || cause == Cause::LockViolation) ? 70 : 75;
-  auto openNumber = [&](int otherwise, std::optional<int> fileNotFound, bool retriesWriteOnly) -> std::optional<int> {
-    if (fault) return fault;
-    if (cause == Cause::PathNotFound) return 76;
-    if (cause == Cause::FileNotFound) return call.reopen ? std::optional<int>(53) : fileNotFound;
-    if (refused) return retriesWriteOnly ? 75 : conflictOrAccess;
-    return otherwise;
-  };
-  auto createNumber = [&](int otherwise) -> int {
-    if (fault) return *fault;
-    if (cause == Cause::DirectoryFull) return 67;
-    if (refused) return 75;
-    if (cause == Cause::FileNotFound) return 53;
-    return otherwise;
-  };
-  switch (call.role) {
-    case CallRole::OpenInput: return openNumber(53, 53, false);
-    case CallRole::OpenOutput: return openNumber(67, std::nullopt, false);
-    case CallRole::OpenAppend: return openNumber(75, std::nullopt, true);
-    case CallRole::OpenRecord: return openNumber(75, std::nullopt, false);
-    case CallRole::CreateOutput: return createNumber(67);
-    case CallRole::CreateAppend:
-    case CallRole::CreateRecord: return createNumber(75);
-    case CallRole::CloseCreated: return createNumber(75);
-    case CallRole::OpenAppendRetry:
-    case CallRole::CloseRetry: return std::nullopt;
-    case CallRole::CloseChannel:
-    case CallRole::ReadData:
-    case CallRole::TruncateData:
-    case CallRole::SeekAppend:
-    case CallRole::SizeAppend: return conflictOrAccess;
-    case CallRole::WriteData: return cause == Cause::DiskFull ? 61 : conflictOrAccess;
-    case CallRole::SeekRecord:
-    case CallRole::SizeLength: return 63;
-    case CallRole::RemoveFile: return fault ? *fault : refused ? 75 : 53;
-    case CallRole::ListDirectory: return fault ? *fault : 53;
+  const bool conflict = cause == Cause::SharingViolation || cause == Cause::LockViolation;
+  const bool refused = conflict || cause == Cause::AccessDenied;
+  switch (call.kind) {
+    case CallKind::Open: {
+      const Mode mode = modeOf(call.opened);
+      if (cause == Cause::PathNotFound) return 76;
+      if (cause == Cause::FileNotFound) return 53;
+      // Append asks again for writing alone; that succeeds or finds no file: 75.
+      if (refused) return mode == Mode::Append ? 75 : conflict ? 70 : 75;
+      if (cause == Cause::DirectoryFull) return mode == Mode::Input ? 53 : 67;
+      return mode == Mode::Input ? 53 : mode == Mode::Output ? 67 : 75;
+    }
+    case CallKind::Write: return cause == Cause::DiskFull ? 61 : conflict ? 70 : 75;
+    case CallKind::Close:
+    case CallKind::Read:
+    case CallKind::Truncate: return conflict ? 70 : 75;
+    case CallKind::Size: return 63;
+    case CallKind::Remove: return refused ? 75 : 53;
+    case CallKind::Find: return 53;
   }
-  return std::nullopt;
+  return 0;
 }
 
 std::string trapBytes(int number) {
@@ -200,15 +189,11 @@ int sweepRuns(const char* name, const std::function<void(const NodeDir&)>& build
       ++pairs;
       SCOPED_TRACE(describe(name, n, call, cause));
       auto [before, after, output] = faultedRun(build, n, cause);
-      auto number = expectedNumber(call, cause);
-      if (!number) {
-        EXPECT_EQ(output, complete);
-        continue;
-      }
+      const int number = expectedNumber(call, cause);
       std::string expected = std::string(kBanner) + "\r\n";
       if (n >= writingFrom) expected += std::string(kWriting) + "\r\n";
-      EXPECT_EQ(output, expected + trapBytes(*number));
-      EXPECT_EQ(after.log, before.log + logEntry(*number)) << "one well-formed entry";
+      EXPECT_EQ(output, expected + trapBytes(number));
+      EXPECT_EQ(after.log, before.log + logEntry(number)) << "one well-formed entry";
       EXPECT_TRUE(previousFileKept(before, after, n >= recordFrom)) << ::testing::PrintToString(after.previousFile);
     }
   }
@@ -241,7 +226,7 @@ int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build
   for (int n = firstTrapCall; n <= static_cast<int>(clean.calls.size()); ++n) {
     const CallRecord& call = clean.calls[static_cast<std::size_t>(n - 1)];
     for (Cause cause : causesFor(call.kind)) {
-      auto number = expectedNumber(call, cause);
+      const int number = expectedNumber(call, cause);
       ++pairs;
       SCOPED_TRACE(describe(name, n, call, cause));
       auto [before, after, output] = faultedRun(build, n, cause);
@@ -251,11 +236,7 @@ int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build
       EXPECT_EQ(logEntry(trapNumber).substr(0, after.log.size() - before.log.size()),
                 after.log.substr(before.log.size()))
           << "at most the part of one entry that reached the disk";
-      if (!number) {
-        EXPECT_EQ(output, trapped);
-        continue;
-      }
-      std::string text = tiercopy::fileio::messageText(static_cast<std::uint16_t>(*number)).data();
+      std::string text = tiercopy::fileio::messageText(static_cast<std::uint16_t>(number)).data();
       EXPECT_TRUE(std::regex_match(
           output.substr(std::min(trapped.size(), output.size())),
           std::regex("\r\n" + text + " in line No line number in module TIERCOPY at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))

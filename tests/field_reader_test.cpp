@@ -4,7 +4,12 @@
 
 #include "fileio/channels/field_reader.hpp"
 #include "fileio/values/number_field.hpp"
-#include "fileio/channels/text_channels.hpp"
+#include "fileio/channels/channel_close.hpp"
+#include "fileio/channels/delete_file.hpp"
+#include "fileio/channels/file_length.hpp"
+#include "fileio/channels/text_input.hpp"
+#include "fileio/channels/text_open.hpp"
+#include "fileio/channels/text_output.hpp"
 #include "support/file_fixture.hpp"
 
 using namespace tiercopy::fileio;

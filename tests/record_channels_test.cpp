@@ -2,7 +2,12 @@
 #include <string>
 
 #include "fileio/channels/record_channels.hpp"
-#include "fileio/channels/text_channels.hpp"
+#include "fileio/channels/channel_close.hpp"
+#include "fileio/channels/delete_file.hpp"
+#include "fileio/channels/file_length.hpp"
+#include "fileio/channels/text_input.hpp"
+#include "fileio/channels/text_open.hpp"
+#include "fileio/channels/text_output.hpp"
 #include "support/file_fixture.hpp"
 #include "support/other_process.hpp"
 

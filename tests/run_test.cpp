@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "control/error_trap.hpp"
-#include "fileio/runtime.hpp"
+#include "control/run_state.hpp"
 #include "support/example_node.hpp"
 #include "support/fake_platform.hpp"
 #include "support/node_dir.hpp"
@@ -357,9 +357,9 @@ TEST_F(Run, LogEntriesForOneTwoAndThreeDigitNumbers) {
     ::unlink(dir.file("TIERCOPY.ERR").c_str());
     TestHost direct(dir.path());
     auto platform = direct.platform();
-    tiercopy::fileio::Runtime runtime(platform);
-    runtime.errorNumber = number;
-    tiercopy::control::errorTrap(runtime);
+    tiercopy::control::Run state(platform);
+    state.errorNumber = number;
+    tiercopy::control::errorTrap(state);
     std::string entry = *dir.read("TIERCOPY.ERR");
     EXPECT_EQ(entry, logEntry(number));
     EXPECT_EQ(entry.size(), number < 10 ? 137u : number < 100 ? 138u : 139u);

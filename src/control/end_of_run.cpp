@@ -1,33 +1,33 @@
 #include "control/end_of_run.hpp"
 
+#include "fileio/channels/channel_close.hpp"
 #include "fileio/failures/fatal_report.hpp"
 #include "fileio/failures/messages.hpp"
-#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::control {
 
 using namespace tiercopy::fileio;
 
-void fatalPath(Runtime& runtime, const Failure& failure) {
-  runtime.errorNumber = failure.number();
-  runtime.platform.streams.writeStdout(fatalReport(failure.number(), failure.where()));
+void fatalPath(Run& run, const Failure& failure) {
+  run.errorNumber = failure.number();
+  run.platform.streams.writeStdout(fatalReport(failure.number(), failure.where()));
 }
 
-void endProcessing(Runtime& runtime) {
-  runtime.trapActive = true;
+void endProcessing(Run& run) {
+  run.trapActive = true;
   // Each failing close releases its channel, so this ends.
   for (;;) {
     try {
-      closeAll(runtime.files);
+      closeAll(run.files);
       break;
     } catch (const Failure& failure) {
-      fatalPath(runtime, failure);
+      fatalPath(run, failure);
     }
   }
-  auto& streams = runtime.platform.streams;
-  if (runtime.errorNumber != 0 && runtime.errorNumber < errors::RequiresDos210 &&
-      streams.stdinIsConsole() && streams.stdoutIsConsole()) {
-    auto& keyboard = runtime.platform.keyboard;
+  auto& streams = run.platform.streams;
+  if (run.errorNumber != 0 && run.errorNumber < errors::RequiresDos210 && streams.stdinIsConsole() &&
+      streams.stdoutIsConsole()) {
+    auto& keyboard = run.platform.keyboard;
     streams.writeStdout("\r\n");
     streams.writeStdout(pieces::HitAnyKey);
     keyboard.pause();
@@ -35,7 +35,7 @@ void endProcessing(Runtime& runtime) {
     keyboard.waitKey();
     streams.writeStdout("\r\n");
   }
-  runtime.console.finish();
+  run.console.finish();
 }
 
 }  // namespace tiercopy::control

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
+#include "fileio/channels/channel_close.hpp"
+#include "fileio/channels/text_open.hpp"
+#include "fileio/channels/text_output.hpp"
 #include "fileio/values/clock_text.hpp"
-#include "fileio/channels/text_channels.hpp"
 
 namespace tiercopy::control {
 
@@ -13,12 +15,12 @@ namespace {
 constexpr int kLogChannel = 5;
 }
 
-void armErrorTrap(Runtime& runtime) { runtime.trapArmed = true; }
+void armErrorTrap(Run& run) { run.trapArmed = true; }
 
-void errorTrap(Runtime& runtime) {
-  auto& console = runtime.console;
-  auto& files = runtime.files;
-  const auto number = static_cast<std::int16_t>(runtime.errorNumber);
+void errorTrap(Run& run) {
+  auto& console = run.console;
+  auto& files = run.files;
+  const auto number = static_cast<std::int16_t>(run.errorNumber);
 
   console.line("An error has occurred, please notify the author:");
   console.line("");
@@ -31,12 +33,12 @@ void errorTrap(Runtime& runtime) {
 
   openForAppend(files, kErrorLog, kLogChannel);
   writeText(files, kLogChannel, "An Error occurred on ");
-  writeText(files, kLogChannel, dateText(runtime.platform.clock));
+  writeText(files, kLogChannel, dateText(run.platform.clock));
   writeText(files, kLogChannel, " at ");
-  writeText(files, kLogChannel, timeText(runtime.platform.clock));
+  writeText(files, kLogChannel, timeText(run.platform.clock));
   writeLine(files, kLogChannel, " In TIERCOPY.EXE");
   writeText(files, kLogChannel, "Error #");
-  writeIntegerLine(files, kLogChannel, static_cast<std::int16_t>(runtime.errorNumber));
+  writeIntegerLine(files, kLogChannel, static_cast<std::int16_t>(run.errorNumber));
   writeLine(files, kLogChannel, repeatedText(62, "*"));
   closeChannel(files, kLogChannel);
   closeAll(files);

@@ -2,14 +2,14 @@
 // appends a dated entry to Tiercopy.ERR and closes every channel.
 #pragma once
 
-#include "fileio/runtime.hpp"
+#include "control/run_state.hpp"
 
 namespace tiercopy::control {
 
 inline constexpr char kErrorLog[] = "Tiercopy.ERR";
 
-void armErrorTrap(fileio::Runtime& runtime);
+void armErrorTrap(Run& run);
 // Runs with the trap active; a failure inside it propagates to the fatal path.
-void errorTrap(fileio::Runtime& runtime);
+void errorTrap(Run& run);
 
 }  // namespace tiercopy::control

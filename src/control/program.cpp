@@ -22,8 +22,6 @@ void asFailures(Step&& step) {
     step();
   } catch (const Failure&) {
     throw;
-  } catch (const EndOfRun&) {
-    throw;
   } catch (const std::bad_alloc&) {
     raise(errors::OutOfMemory);
   } catch (const std::exception&) {
@@ -31,35 +29,33 @@ void asFailures(Step&& step) {
   }
 }
 
-void enterTrap(Runtime& runtime, const Failure& failure) {
-  runtime.errorNumber = failure.number();
+void enterTrap(Run& run, const Failure& failure) {
+  run.errorNumber = failure.number();
   const bool trappable = failure.number() >= 1 && failure.number() <= 255;
-  if (!runtime.trapArmed || runtime.trapActive || !trappable) {
-    fatalPath(runtime, failure);
+  if (!run.trapArmed || run.trapActive || !trappable) {
+    fatalPath(run, failure);
     return;
   }
-  runtime.trapActive = true;
+  run.trapActive = true;
   try {
-    asFailures([&] { errorTrap(runtime); });
-    runtime.errorNumber = 0;
+    asFailures([&] { errorTrap(run); });
+    run.errorNumber = 0;
   } catch (const Failure& inner) {
-    fatalPath(runtime, inner);
+    fatalPath(run, inner);
   }
 }
 
 }  // namespace
 
 int runProgram(platform::Platform& platform) {
-  Runtime runtime(platform);
+  Run run(platform);
   try {
-    asFailures([&] { runSequence(runtime); });
-    runtime.errorNumber = 0;
-  } catch (const EndOfRun&) {
-    runtime.errorNumber = 0;
+    asFailures([&] { runSequence(run); });
+    run.errorNumber = 0;
   } catch (const Failure& failure) {
-    enterTrap(runtime, failure);
+    enterTrap(run, failure);
   }
-  endProcessing(runtime);
+  endProcessing(run);
   return 0;
 }
 

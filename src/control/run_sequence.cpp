@@ -7,22 +7,24 @@
 
 namespace tiercopy::control {
 
-void runSequence(fileio::Runtime& runtime) {
-  armErrorTrap(runtime);
-  runtime.console.clearScreen();
-  runtime.console.line(kBanner);
+void runSequence(Run& run) {
+  armErrorTrap(run);
+  run.console.clearScreen();
+  run.console.line(kBanner);
 
-  selection::cleanUpPreviousFile(runtime);
+  selection::cleanUpPreviousFile(run.files);
 
-  selection::ensureConfigFile(runtime);
-  selection::ConfigTable table = selection::loadConfigTable(runtime);
+  selection::ensureConfigFile(run.files);
+  selection::ConfigTable table = selection::loadConfigTable(run.files);
+  // The early end: the end processing closes the table's channel.
+  if (table.count == 0.0f) return;
   selection::sortConfigTable(table);
 
-  selection::CallerLevel caller = selection::readCallerSecurityLevel(runtime);
+  selection::CallerLevel caller = selection::readCallerSecurityLevel(run.files);
   const float chosen = selection::chooseEntry(table, caller.level);
 
-  selection::writeSecurityFile(runtime, caller.prefixLine, caller.levelText, table.name(chosen));
-  runtime.console.line(kTerminationLine);
+  selection::writeSecurityFile(run.files, run.console, caller.prefixLine, caller.levelText, table.name(chosen));
+  run.console.line(kTerminationLine);
 }
 
 }  // namespace tiercopy::control

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "fileio/runtime.hpp"
+#include "control/run_state.hpp"
 
 namespace tiercopy::control {
 
 inline constexpr char kBanner[] = "Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]";
 inline constexpr char kTerminationLine[] = "Normal Program Termination...............";
 
-// The stages in their fixed order, from arming the trap to the termination line.
-void runSequence(fileio::Runtime& runtime);
+// The stages in their fixed order, from arming the trap to the termination
+// line. Returns early, with nothing more shown, on a configuration count of 0.
+void runSequence(Run& run);
 
 }  // namespace tiercopy::control

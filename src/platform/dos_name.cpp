@@ -1,6 +1,7 @@
 #include "platform/dos_name.hpp"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace tiercopy::platform {
@@ -12,6 +13,30 @@ constexpr std::array<bool, 256> kForbidden = [] {
   for (char c : std::string_view("\"+,:;<=>[]|")) table[static_cast<unsigned char>(c)] = true;
   return table;
 }();
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Name and extension padded with blanks, as a directory search compares them.
+std::array<char, 11> searchForm(std::string_view name, bool expandStars) {
+  std::array<char, 11> form;
+  form.fill(' ');
+  auto point = name.find('.');
+  std::string_view base = name.substr(0, point);
+  std::string_view extension = point == std::string_view::npos ? "" : name.substr(point + 1);
+  auto fill = [&](std::string_view part, std::size_t offset, std::size_t width) {
+    for (std::size_t i = 0; i < part.size() && i < width; ++i) {
+      if (expandStars && part[i] == '*') {
+        for (std::size_t j = i; j < width; ++j) form[offset + j] = '?';
+        return;
+      }
+      form[offset + i] = upper(part[i]);
+    }
+  };
+  fill(base, 0, 8);
+  fill(extension, 8, 3);
+  return form;
+}
+
 }  // namespace
 
 bool isForbiddenNameByte(unsigned char byte) { return kForbidden[byte]; }
@@ -66,5 +91,16 @@ bool hasDosForm(std::string_view hostName, std::string_view form) {
   std::size_t length = shapeComponentInto(hostName, shaped);
   return length != 0 && std::string_view(shaped, length) == form;
 }
+
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+  auto wanted = searchForm(pattern, true);
+  auto actual = searchForm(name, false);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (wanted[i] != '?' && wanted[i] != actual[i]) return false;
+  }
+  return true;
+}
+
+bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 }  // namespace tiercopy::platform

@@ -23,4 +23,10 @@ bool hasDosForm(std::string_view hostName, std::string_view form);
 
 bool isForbiddenNameByte(unsigned char byte);
 
+// Whether a DOS file name matches a pattern with * and ?, the way a DOS
+// directory search does (name and extension matched apart, * fills its part).
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+bool hasWildcard(std::string_view name);
+
 }  // namespace tiercopy::platform

@@ -47,43 +47,74 @@ class Result {
   std::variant<T, Cause> state_;
 };
 
-using Handle = int;
+// A host's handle of an open file; wide enough for any host's own.
+using Handle = std::intptr_t;
 
 enum class Access { Read, Write, ReadWrite };
+// Compatibility is the default mode of a plain open; DenyNone keeps no other
+// process from reading or writing the file.
 enum class Sharing { Compatibility, DenyNone };
-enum class Whence { Start, Current, End };
+// OpenOrCreate creates a missing file empty, with normal attributes, and
+// opens it: what DOS does as create, close and open again.
+enum class Disposition { OpenExisting, OpenOrCreate };
+
+struct Opened {
+  Handle handle = -1;
+  std::uint32_t size = 0;  // the file's size at the open
+};
 
 struct WriteOutcome {
   std::size_t written = 0;
   std::optional<Cause> cause;  // set when the system refused part or all of it
 };
 
+// DOS file services. Paths are normalised DOS names ("C:\DIR\NAME.EXT"); a
+// backend maps them onto host files by its own rules and reports every
+// refusal as a Cause. Calls never retry and never ask the user.
 class Files {
  public:
   virtual ~Files() = default;
 
-  // The current drive letter, or nothing when the working directory lies on no drive.
+  // The current drive letter, or nothing when the working directory lies on
+  // no drive.
   virtual std::optional<char> currentDrive() = 0;
   // Current directory of a drive in DOS form without leading or trailing
   // backslash ("" for the root); nothing when it cannot be read.
   virtual std::optional<std::string> currentDirectory(char drive) = 0;
+  // Whether opens may ask for a sharing mode (DOS 3.0 and later).
   virtual bool sharingAvailable() = 0;
 
-  virtual Result<Handle> open(const std::string& path, Access access, Sharing sharing) = 0;
-  // Creates an empty file with normal attributes; the handle is open for writing.
-  virtual Result<Handle> create(const std::string& path) = 0;
+  // Opens a regular file (DOS open, and create for OpenOrCreate). A missing
+  // directory on the path is PathNotFound, a missing file FileNotFound; a
+  // read-only file, a directory or a device asked for is AccessDenied for any
+  // write access; another process's conflicting open is SharingViolation.
+  // A backend may do this in one host call.
+  virtual Result<Opened> open(const std::string& path, Access access, Sharing sharing,
+                              Disposition disposition) = 0;
+  // Releases the handle whatever the result.
   virtual std::optional<Cause> close(Handle handle) = 0;
-  // With respectLocks, another process's lock on any byte to be read refuses the read.
-  virtual Result<std::size_t> read(Handle handle, std::uint8_t* buffer, std::size_t count,
-                                   bool respectLocks) = 0;
-  virtual WriteOutcome write(Handle handle, const std::uint8_t* bytes, std::size_t count) = 0;
-  // Cuts the file at the current position (the zero-length write of DOS).
-  virtual std::optional<Cause> truncate(Handle handle) = 0;
-  virtual Result<std::uint32_t> seek(Handle handle, std::int64_t offset, Whence whence) = 0;
+  // Reads up to count bytes from offset; fewer only at the end of the file.
+  // With respectLocks, another process's lock on any of those bytes refuses
+  // the read as LockViolation (a backend may probe for it or let the system
+  // refuse). A host that enforces locks may refuse any read with it.
+  virtual Result<std::size_t> readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer,
+                                     std::size_t count, bool respectLocks) = 0;
+  // Writes at offset; written is less than count only with a cause, or when
+  // the disk took no more (no cause: the disk is full).
+  virtual WriteOutcome writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
+                               std::size_t count) = 0;
+  // Cuts the file at length (the zero-length write of DOS).
+  virtual std::optional<Cause> truncate(Handle handle, std::uint32_t length) = 0;
+  // The file's size now, with what other processes wrote.
   virtual Result<std::uint32_t> size(Handle handle) = 0;
+  // Deletes one file; a read-only file is AccessDenied.
   virtual std::optional<Cause> remove(const std::string& path) = 0;
-  // DOS names of the normal, read-only and archive files of a directory.
-  virtual Result<std::vector<std::string>> listFiles(const std::string& directory) = 0;
+  // The DOS names of the normal, read-only and archive files of a directory
+  // that match a pattern with * and ? (DOS find first and next), in the
+  // host's order. A missing directory is PathNotFound. A backend may answer a
+  // pattern without wildcards without listing the directory.
+  virtual Result<std::vector<std::string>> findFiles(const std::string& directory,
+                                                     const std::string& pattern) = 0;
 };
 
 class Display {

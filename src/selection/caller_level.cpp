@@ -6,7 +6,9 @@
 
 #include "fileio/values/number_text.hpp"
 #include "fileio/channels/record_channels.hpp"
-#include "fileio/channels/text_channels.hpp"
+#include "fileio/channels/channel_close.hpp"
+#include "fileio/channels/text_input.hpp"
+#include "fileio/channels/text_open.hpp"
 
 namespace tiercopy::selection {
 
@@ -22,8 +24,7 @@ constexpr int kPrefixLine = 25;
 constexpr int kUsersPathLine = 29;
 }  // namespace
 
-CallerLevel readCallerSecurityLevel(Runtime& runtime) {
-  auto& files = runtime.files;
+CallerLevel readCallerSecurityLevel(FileContext& files) {
   CallerLevel result;
 
   std::array<std::uint8_t, kCallerRecordLength> callerRecord{};

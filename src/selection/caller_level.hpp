@@ -2,7 +2,7 @@
 // host's users file.
 #pragma once
 
-#include "fileio/runtime.hpp"
+#include "fileio/channels/channel_table.hpp"
 #include "fileio/values/text.hpp"
 
 namespace tiercopy::selection {
@@ -13,6 +13,6 @@ struct CallerLevel {
   fileio::Text prefixLine;  // line 25 of PCBOARD.DAT, untrimmed
 };
 
-CallerLevel readCallerSecurityLevel(fileio::Runtime& runtime);
+CallerLevel readCallerSecurityLevel(fileio::FileContext& files);
 
 }  // namespace tiercopy::selection

@@ -4,7 +4,10 @@
 
 #include "fileio/failures/failure.hpp"
 #include "fileio/channels/field_reader.hpp"
-#include "fileio/channels/text_channels.hpp"
+#include "fileio/channels/channel_close.hpp"
+#include "fileio/channels/file_length.hpp"
+#include "fileio/channels/text_open.hpp"
+#include "fileio/channels/text_output.hpp"
 
 namespace tiercopy::selection {
 
@@ -22,20 +25,18 @@ int ConfigTable::slot(float position) {
   return index;
 }
 
-void ensureConfigFile(Runtime& runtime) {
-  auto& files = runtime.files;
+void ensureConfigFile(FileContext& files) {
   openForAppend(files, kConfigFile, kChannel);
   if (fileLength(files, kChannel) == 0) writeLine(files, kChannel, "0");
   closeChannel(files, kChannel);
 }
 
-ConfigTable loadConfigTable(Runtime& runtime) {
-  auto& files = runtime.files;
+ConfigTable loadConfigTable(FileContext& files) {
   ConfigTable table;
   openForInput(files, kConfigFile, kChannel);
   readField(files, kChannel, {&table.count});
   if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
-  if (table.count == 0.0f) endRun();
+  if (table.count == 0.0f) return table;
   const float limit = table.count;
   for (float i = 1.0f; i <= limit; i += 1.0f) {
     readField(files, kChannel, {&table.name(i), &table.level(i)});

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "fileio/runtime.hpp"
+#include "fileio/channels/channel_table.hpp"
 #include "fileio/values/text.hpp"
 
 namespace tiercopy::selection {
@@ -26,9 +26,10 @@ struct ConfigTable {
 };
 
 // Makes sure the file exists and is not empty ("0" when it is).
-void ensureConfigFile(fileio::Runtime& runtime);
-// Reads the table; a count of 0 ends the run.
-ConfigTable loadConfigTable(fileio::Runtime& runtime);
+void ensureConfigFile(fileio::FileContext& files);
+// Reads the table. A count of 0 is read alone and ends the run early: the
+// table's channel is then left for the end of the run to close.
+ConfigTable loadConfigTable(fileio::FileContext& files);
 void sortConfigTable(ConfigTable& table);
 // The position whose template serves the caller level.
 float chooseEntry(ConfigTable& table, float callerLevel);

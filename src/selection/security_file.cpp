@@ -1,6 +1,11 @@
 #include "selection/security_file.hpp"
 
-#include "fileio/channels/text_channels.hpp"
+#include "fileio/channels/channel_close.hpp"
+#include "fileio/channels/delete_file.hpp"
+#include "fileio/channels/file_length.hpp"
+#include "fileio/channels/text_input.hpp"
+#include "fileio/channels/text_open.hpp"
+#include "fileio/channels/text_output.hpp"
 
 namespace tiercopy::selection {
 
@@ -12,8 +17,7 @@ constexpr int kSecurityChannel = 1;
 constexpr int kTemplateChannel = 2;
 }  // namespace
 
-void cleanUpPreviousFile(Runtime& runtime) {
-  auto& files = runtime.files;
+void cleanUpPreviousFile(FileContext& files) {
   openForAppend(files, kPreviousFileRecord, kRecordChannel);
   if (fileLength(files, kRecordChannel) == 0) {
     closeChannel(files, kRecordChannel);
@@ -29,13 +33,12 @@ void cleanUpPreviousFile(Runtime& runtime) {
   deleteFile(files, previousName);
 }
 
-void writeSecurityFile(Runtime& runtime, const Text& prefixLine, const Text& levelText,
+void writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
                        const Text& templateName) {
-  auto& files = runtime.files;
   Text prefix = trimLeadingBlanks(trimTrailingBlanks(prefixLine));
   Text templatePath = joinTexts(prefix, templateName);
   Text securityFile = joinTexts(prefix, levelText);
-  runtime.console.line("Writing new Security file...");
+  console.line("Writing new Security file...");
   openForOutput(files, securityFile, kSecurityChannel);
   openForInput(files, templatePath, kTemplateChannel);
   Text copyLine;

@@ -2,15 +2,16 @@
 // chosen template copied to one named after the level at its end.
 #pragma once
 
-#include "fileio/runtime.hpp"
+#include "fileio/channels/channel_table.hpp"
+#include "fileio/console/console.hpp"
 #include "fileio/values/text.hpp"
 
 namespace tiercopy::selection {
 
 inline constexpr char kPreviousFileRecord[] = "OLDFILE.$$$";
 
-void cleanUpPreviousFile(fileio::Runtime& runtime);
-void writeSecurityFile(fileio::Runtime& runtime, const fileio::Text& prefixLine,
+void cleanUpPreviousFile(fileio::FileContext& files);
+void writeSecurityFile(fileio::FileContext& files, fileio::Console& console, const fileio::Text& prefixLine,
                        const fileio::Text& levelText, const fileio::Text& templateName);
 
 }  // namespace tiercopy::selection

@@ -1,6 +1,7 @@
 #include "support/binary_run.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,8 @@
 
 namespace tiercopy::testing {
 
-BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env) {
+BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env,
+                    int fileLimit) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   pid_t child = ::fork();
@@ -22,6 +24,11 @@ BinaryRun runBinary(const std::string& directory, const std::map<std::string, st
     ::close(out[1]);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+    if (null > STDERR_FILENO) ::close(null);
+    if (fileLimit > 0) {
+      rlimit limit{static_cast<rlim_t>(fileLimit), static_cast<rlim_t>(fileLimit)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     ::execl(TIERCOPY_BINARY, TIERCOPY_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);
   }

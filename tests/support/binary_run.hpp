@@ -12,6 +12,9 @@ struct BinaryRun {
   std::string output;
 };
 
-BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env = {});
+// fileLimit, when not 0, caps the open files of the program (standard
+// streams included).
+BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env = {},
+                    int fileLimit = 0);
 
 }  // namespace tiercopy::testing

@@ -1,6 +1,6 @@
-// A file platform that passes every call to the real one, except that its
-// Nth call fails with a chosen cause. It records what each call was, so a
-// test can tell which error number the failure must give.
+// A file platform that passes every call to another one, except that its
+// Nth call fails with a chosen cause. It logs each call plainly: what it
+// was, on which path, and how that path was opened.
 #pragma once
 
 #include <map>
@@ -12,28 +12,26 @@
 
 namespace tiercopy::testing {
 
-enum class CallKind { Open, Create, Close, Read, Write, Truncate, Seek, Size, Remove, List };
+enum class CallKind { Open, Close, Read, Write, Truncate, Size, Remove, Find };
 
 const char* callKindName(CallKind kind);
 
-// What a call was for, as far as the error number depends on it.
-enum class CallRole {
-  OpenInput, OpenOutput, OpenAppend, OpenRecord, OpenAppendRetry,
-  CreateOutput, CreateAppend, CreateRecord, CloseCreated, CloseRetry, CloseChannel,
-  ReadData, WriteData, TruncateData, SeekRecord, SeekAppend, SizeAppend, SizeLength,
-  RemoveFile, ListDirectory,
+struct OpenRequest {
+  platform::Access access = platform::Access::Read;
+  platform::Sharing sharing = platform::Sharing::Compatibility;
+  platform::Disposition disposition = platform::Disposition::OpenExisting;
 };
 
 struct CallRecord {
   CallKind kind;
-  CallRole role;  // for a reopen after a create: the role of the first open
-  std::string path;
-  bool reopen = false;
+  std::string path;     // of the call, or of the open that gave its handle
+  OpenRequest opened;   // the open itself, or the open that gave its handle
+  bool respectLocks = false;
 };
 
 class FaultyFiles : public platform::Files {
  public:
-  explicit FaultyFiles(platform::Files& real) : real_(real) {}
+  explicit FaultyFiles(platform::Files& inner) : inner_(inner) {}
 
   void failAt(int call, platform::Cause cause) {
     failAt_ = call;
@@ -41,43 +39,38 @@ class FaultyFiles : public platform::Files {
   }
   const std::vector<CallRecord>& calls() const { return calls_; }
 
-  std::optional<char> currentDrive() override { return real_.currentDrive(); }
-  std::optional<std::string> currentDirectory(char drive) override { return real_.currentDirectory(drive); }
-  bool sharingAvailable() override { return real_.sharingAvailable(); }
+  std::optional<char> currentDrive() override { return inner_.currentDrive(); }
+  std::optional<std::string> currentDirectory(char drive) override { return inner_.currentDirectory(drive); }
+  bool sharingAvailable() override { return inner_.sharingAvailable(); }
 
-  platform::Result<platform::Handle> open(const std::string& path, platform::Access access,
-                                          platform::Sharing sharing) override;
-  platform::Result<platform::Handle> create(const std::string& path) override;
+  platform::Result<platform::Opened> open(const std::string& path, platform::Access access,
+                                          platform::Sharing sharing, platform::Disposition disposition) override;
   std::optional<platform::Cause> close(platform::Handle handle) override;
-  platform::Result<std::size_t> read(platform::Handle handle, std::uint8_t* buffer, std::size_t count,
-                                     bool respectLocks) override;
-  platform::WriteOutcome write(platform::Handle handle, const std::uint8_t* bytes, std::size_t count) override;
-  std::optional<platform::Cause> truncate(platform::Handle handle) override;
-  platform::Result<std::uint32_t> seek(platform::Handle handle, std::int64_t offset,
-                                       platform::Whence whence) override;
+  platform::Result<std::size_t> readAt(platform::Handle handle, std::uint32_t offset, std::uint8_t* buffer,
+                                       std::size_t count, bool respectLocks) override;
+  platform::WriteOutcome writeAt(platform::Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
+                                 std::size_t count) override;
+  std::optional<platform::Cause> truncate(platform::Handle handle, std::uint32_t length) override;
   platform::Result<std::uint32_t> size(platform::Handle handle) override;
   std::optional<platform::Cause> remove(const std::string& path) override;
-  platform::Result<std::vector<std::string>> listFiles(const std::string& directory) override;
+  platform::Result<std::vector<std::string>> findFiles(const std::string& directory,
+                                                       const std::string& pattern) override;
 
  private:
-  struct HandleInfo {
-    CallRole openedAs;
+  struct OpenHandle {
     std::string path;
-    int sizeCalls = 0;
+    OpenRequest request;
   };
-  // Records the call; the injected cause when it is the one to fail.
-  std::optional<platform::Cause> record(CallKind kind, CallRole role, const std::string& path,
-                                        bool reopen = false);
-  CallRole openRole(const std::string& path, platform::Access access, platform::Sharing sharing) const;
+  // Logs the call; the injected cause when it is the one to fail.
+  std::optional<platform::Cause> log(CallKind kind, const std::string& path, OpenRequest request,
+                                     bool respectLocks = false);
+  std::optional<platform::Cause> logOnHandle(CallKind kind, platform::Handle handle, bool respectLocks = false);
 
-  platform::Files& real_;
+  platform::Files& inner_;
   int failAt_ = 0;
   platform::Cause cause_ = platform::Cause::GeneralFailure;
   std::vector<CallRecord> calls_;
-  std::map<platform::Handle, HandleInfo> handles_;
-  std::optional<CallRole> lastOpenRole_;
-  bool lastOpenRefused_ = false;
-  bool justClosedCreated_ = false;
+  std::map<platform::Handle, OpenHandle> handles_;
 };
 
 }  // namespace tiercopy::testing

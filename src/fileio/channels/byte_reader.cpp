@@ -1,16 +1,17 @@
 #include "fileio/channels/byte_reader.hpp"
 
-#include "fileio/failures/cause_numbers.hpp"
 #include "fileio/failures/failure.hpp"
+#include "fileio/failures/refusal_numbers.hpp"
 
 namespace tiercopy::fileio {
 
-int takeByte(FileContext& context, Channel& channel) {
+int takeByte(FileContext& files, Channel& channel) {
   if (!channel.moreInput) return kEndOfData;
   if (channel.position == channel.fill) {
-    auto got = context.files.read(channel.handle, channel.buffer.data(), kBufferSize, false);
-    if (!got.ok()) raise(conflictOrAccessNumber(got.cause()));
+    auto got = files.host.readAt(channel.handle, channel.offset, channel.buffer.data(), kBufferSize, false);
+    if (!got.ok()) raise(refusalNumber(FileOperation::Read, channel.mode, got.cause()));
     channel.fill = got.value();
+    channel.offset += static_cast<std::uint32_t>(channel.fill);
     channel.position = 0;
     if (channel.fill == 0) {
       channel.moreInput = false;
@@ -28,13 +29,13 @@ int takeByte(FileContext& context, Channel& channel) {
 
 void putBack(Channel& channel) { --channel.position; }
 
-void finishLineEnd(FileContext& context, Channel& channel) {
-  int next = takeByte(context, channel);
+void finishLineEnd(FileContext& files, Channel& channel) {
+  int next = takeByte(files, channel);
   if (next != '\n' && next != kEndOfData) putBack(channel);
 }
 
-Channel& readableChannel(FileContext& context, int number) {
-  Channel* channel = context.channels.find(number);
+Channel& readableChannel(FileContext& files, int number) {
+  Channel* channel = files.channels.find(number);
   if (channel == nullptr) raise(errors::BadFileNameOrNumber);
   if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
     raise(errors::InputPastEnd);

@@ -10,15 +10,15 @@ inline constexpr int kEndOfData = -1;
 inline constexpr unsigned char kEndOfTextMark = 0x1A;
 
 // The next byte, or kEndOfData at the end of the file or at a mark.
-int takeByte(FileContext& context, Channel& channel);
+int takeByte(FileContext& files, Channel& channel);
 // Puts back the byte that the last takeByte returned.
 void putBack(Channel& channel);
 // After a CR that ends a line or a field: an LF goes with it, the end of
 // data is left alone, any other byte is put back.
-void finishLineEnd(FileContext& context, Channel& channel);
+void finishLineEnd(FileContext& files, Channel& channel);
 
 // The input channel for a read; 52 when it is not open, 62 for output or
 // append, 54 for a record channel.
-Channel& readableChannel(FileContext& context, int number);
+Channel& readableChannel(FileContext& files, int number);
 
 }  // namespace tiercopy::fileio

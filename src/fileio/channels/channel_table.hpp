@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "fileio/channels/channel_mode.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::fileio {
-
-enum class ChannelMode { Input, Output, Append, Record };
 
 inline constexpr std::size_t kBufferSize = 512;
 inline constexpr int kMaxChannel = 255;
@@ -24,6 +23,7 @@ struct Channel {
   std::array<std::uint8_t, kBufferSize> buffer{};
   std::size_t fill = 0;      // input: bytes of the buffer holding data
   std::size_t position = 0;  // input: next byte; output: bytes waiting
+  std::uint32_t offset = 0;  // where in the file the next block is read or written
   bool moreInput = true;
   bool pendingTruncation = false;
   std::int16_t recordLength = 0;
@@ -44,10 +44,11 @@ class ChannelTable {
   int highest_ = 0;  // no channel above it was ever open
 };
 
-// What the file operations work on: the host's file services and the table.
+// What the file operations work on: the host's file services and the
+// channel table. Passed as `files` everywhere.
 struct FileContext {
-  explicit FileContext(platform::Files& f) : files(f) {}
-  platform::Files& files;
+  explicit FileContext(platform::Files& h) : host(h) {}
+  platform::Files& host;
   ChannelTable channels;
 };
 

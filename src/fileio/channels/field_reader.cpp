@@ -12,7 +12,7 @@ constexpr std::size_t kMaxFieldLength = 32766;
 
 class FieldScanner {
  public:
-  FieldScanner(FileContext& context, Channel& channel) : context_(context), channel_(channel) {}
+  FieldScanner(FileContext& files, Channel& channel) : files_(files), channel_(channel) {}
 
   std::string scanNumber() {
     int byte = firstByte();
@@ -21,7 +21,7 @@ class FieldScanner {
     for (; byte != kEndOfData; byte = take()) {
       if (byte == ',') return field;
       if (byte == '\r' && previous != '\n') {
-        finishLineEnd(context_, channel_);
+        finishLineEnd(files_, channel_);
         return field;
       }
       if (byte == ' ') break;
@@ -47,7 +47,7 @@ class FieldScanner {
     for (; byte != kEndOfData; byte = take()) {
       if (byte == ',') return field;
       if (byte == '\r' && previous != '\n') {
-        finishLineEnd(context_, channel_);
+        finishLineEnd(files_, channel_);
         return field;
       }
       if (byte != 0 && byte != '\n' && byte != '\r') collect(field, byte);
@@ -57,7 +57,7 @@ class FieldScanner {
   }
 
  private:
-  int take() { return takeByte(context_, channel_); }
+  int take() { return takeByte(files_, channel_); }
 
   int firstByte() {
     int byte = take();
@@ -77,13 +77,13 @@ class FieldScanner {
     while (byte == ' ') byte = take();
     if (byte == ',' || byte == kEndOfData) return;
     if (byte == '\r') {
-      finishLineEnd(context_, channel_);
+      finishLineEnd(files_, channel_);
       return;
     }
     putBack(channel_);
   }
 
-  FileContext& context_;
+  FileContext& files_;
   Channel& channel_;
 };
 
@@ -103,16 +103,18 @@ Text convertTextField(std::string_view field) {
   return trimTrailingBlanks(field);
 }
 
-void readField(FileContext& context, int channel, std::initializer_list<FieldTarget> targets) {
-  Channel& input = readableChannel(context, channel);
-  FieldScanner scanner(context, input);
-  for (const auto& target : targets) {
-    if (auto* number = std::get_if<float*>(&target)) {
-      **number = convertNumberField(scanner.scanNumber());
-    } else {
-      *std::get<Text*>(target) = convertTextField(scanner.scanText());
+void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets, CallSite where) {
+  atCallSite(where, [&] {
+    Channel& input = readableChannel(files, channel);
+    FieldScanner scanner(files, input);
+    for (const auto& target : targets) {
+      if (auto* number = std::get_if<float*>(&target)) {
+        **number = convertNumberField(scanner.scanNumber());
+      } else {
+        *std::get<Text*>(target) = convertTextField(scanner.scanText());
+      }
     }
-  }
+  });
 }
 
 }  // namespace tiercopy::fileio

@@ -16,27 +16,6 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isWildcard(char c) { return c == '*' || c == '?'; }
 
-// Name and extension padded with blanks, as a directory search compares them.
-std::array<char, 11> searchForm(std::string_view name, bool expandStars) {
-  std::array<char, 11> form;
-  form.fill(' ');
-  auto point = name.find('.');
-  std::string_view base = name.substr(0, point);
-  std::string_view extension = point == std::string_view::npos ? "" : name.substr(point + 1);
-  auto fill = [&](std::string_view part, std::size_t offset, std::size_t width) {
-    for (std::size_t i = 0; i < part.size() && i < width; ++i) {
-      if (expandStars && part[i] == '*') {
-        for (std::size_t j = i; j < width; ++j) form[offset + j] = '?';
-        return;
-      }
-      form[offset + i] = upper(part[i]);
-    }
-  };
-  fill(base, 0, 8);
-  fill(extension, 8, 3);
-  return form;
-}
-
 }  // namespace
 
 bool isDeviceName(std::string_view name) {
@@ -51,16 +30,7 @@ bool isDeviceName(std::string_view name) {
   return false;
 }
 
-bool matchesPattern(std::string_view name, std::string_view pattern) {
-  auto wanted = searchForm(pattern, true);
-  auto actual = searchForm(name, false);
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (wanted[i] != '?' && wanted[i] != actual[i]) return false;
-  }
-  return true;
-}
-
-std::string normaliseName(std::string_view name, NameUse use, platform::Files& files) {
+std::string normaliseName(std::string_view name, NameUse use, platform::Files& host) {
   if (name.empty()) raise(use == NameUse::Open ? errors::BadFileNameOrNumber : errors::FileNotFound);
 
   char drive;
@@ -69,7 +39,7 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& f
     drive = upper(name[0]);
     rest = name.substr(2);
   } else {
-    auto current = files.currentDrive();
+    auto current = host.currentDrive();
     if (!current) raise(errors::DeviceUnavailable);
     drive = *current;
     rest = name;
@@ -78,7 +48,7 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& f
 
   std::string full;
   if (rest.empty() || !isSeparator(rest.front())) {
-    auto directory = files.currentDirectory(drive);
+    auto directory = host.currentDirectory(drive);
     if (!directory) raise(errors::DeviceUnavailable);
     full = directory->empty() ? "\\" : "\\" + *directory + "\\";
   }

@@ -14,13 +14,9 @@ enum class NameUse { Open, Delete };
 inline constexpr std::size_t kMaxNormalisedLength = 129;
 
 // Raises 52 (empty name, open), 53 (empty name, delete), 64 or 68.
-std::string normaliseName(std::string_view name, NameUse use, platform::Files& files);
+std::string normaliseName(std::string_view name, NameUse use, platform::Files& host);
 
 // KYBD: SCRN: CONS: COM1: COM2: LPT1: LPT2: LPT3: PIPE: and what follows.
 bool isDeviceName(std::string_view name);
-
-// Whether a DOS file name matches a pattern with * and ?, the way a DOS
-// directory search does (name and extension matched apart, * fills its part).
-bool matchesPattern(std::string_view name, std::string_view pattern);
 
 }  // namespace tiercopy::fileio

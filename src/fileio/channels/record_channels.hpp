@@ -6,14 +6,17 @@
 #include <string_view>
 
 #include "fileio/channels/channel_table.hpp"
+#include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fileio {
 
 inline constexpr std::int16_t kDefaultRecordLength = -1;
 
-void openRecordFile(FileContext& context, std::string_view name, int channel,
-                    std::int16_t recordLength);
-void readRecord(FileContext& context, int channel, std::int32_t recordNumber, std::uint8_t* buffer,
-                std::int16_t bufferLength);
+// Opens for reading and writing, denying others nothing; a missing file is
+// created empty.
+void openRecordFile(FileContext& files, std::string_view name, int channel, std::int16_t recordLength,
+                    CallSite where = CallSite::current());
+void readRecord(FileContext& files, int channel, std::int32_t recordNumber, std::uint8_t* buffer,
+                std::int16_t bufferLength, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::fileio

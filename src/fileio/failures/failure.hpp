@@ -69,4 +69,15 @@ class Failure : public std::exception {
   throw Failure(number, where);
 }
 
+// Runs an operation so that a failure it raises names the statement that
+// asked for it, not the helper inside it that found the fault.
+template <class Operation>
+decltype(auto) atCallSite(CallSite where, Operation&& operation) {
+  try {
+    return operation();
+  } catch (const Failure& failure) {
+    throw Failure(failure.number(), where);
+  }
+}
+
 }  // namespace tiercopy::fileio

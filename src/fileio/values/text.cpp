@@ -20,18 +20,18 @@ Text fieldText(const std::uint8_t* field, std::size_t length) {
   return Text(reinterpret_cast<const char*>(field), length);
 }
 
-std::int16_t characterCode(std::string_view text) {
-  if (text.empty()) raise(errors::IllegalFunctionCall);
+std::int16_t characterCode(std::string_view text, CallSite where) {
+  if (text.empty()) raise(errors::IllegalFunctionCall, where);
   return static_cast<std::int16_t>(static_cast<unsigned char>(text.front()));
 }
 
-Text repeatedText(std::int16_t count, std::string_view text) {
-  if (text.empty() || count < 0) raise(errors::IllegalFunctionCall);
+Text repeatedText(std::int16_t count, std::string_view text, CallSite where) {
+  if (text.empty() || count < 0) raise(errors::IllegalFunctionCall, where);
   return Text(static_cast<std::size_t>(count), text.front());
 }
 
-Text joinTexts(std::string_view a, std::string_view b) {
-  if (a.size() + b.size() > kMaxTextLength) raise(errors::IllegalFunctionCall);
+Text joinTexts(std::string_view a, std::string_view b, CallSite where) {
+  if (a.size() + b.size() > kMaxTextLength) raise(errors::IllegalFunctionCall, where);
   Text joined;
   joined.reserve(a.size() + b.size());
   joined.append(a);

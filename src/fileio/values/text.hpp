@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/failures/failure.hpp"
+
 namespace tiercopy::fileio {
 
 using Text = std::string;
@@ -17,11 +19,11 @@ Text trimTrailingBlanks(std::string_view text);
 Text trimLeadingBlanks(std::string_view text);
 Text fieldText(const std::uint8_t* field, std::size_t length);
 // Raises 5 for an empty text.
-std::int16_t characterCode(std::string_view text);
+std::int16_t characterCode(std::string_view text, CallSite where = CallSite::current());
 // Raises 5 for an empty text or a negative count.
-Text repeatedText(std::int16_t count, std::string_view text);
+Text repeatedText(std::int16_t count, std::string_view text, CallSite where = CallSite::current());
 // Raises 5 when the result would exceed 32,767 bytes.
-Text joinTexts(std::string_view a, std::string_view b);
+Text joinTexts(std::string_view a, std::string_view b, CallSite where = CallSite::current());
 void assignText(Text& destination, std::string_view value);
 void exchangeTexts(Text& a, Text& b) noexcept;
 

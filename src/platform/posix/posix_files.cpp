@@ -71,12 +71,14 @@ Cause causeOf(int error) { return causeOf(error, "/"); }
 
 }  // namespace
 
-std::optional<std::string> PosixFiles::findEntry(const std::string& directory, const std::string& component) {
+Result<std::optional<std::string>> PosixFiles::findEntry(const std::string& directory,
+                                                         const std::string& component) {
   std::string exact = joinHost(directory, component);
   struct stat info{};
-  if (::lstat(exact.c_str(), &info) == 0) return component;
+  if (::lstat(exact.c_str(), &info) == 0) return std::optional<std::string>(component);
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return std::nullopt;
+  // A directory that cannot be read keeps its cause: no handle left is not a missing path.
+  if (dir == nullptr) return causeOf(errno, directory);
   std::optional<std::string> best;
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
@@ -185,7 +187,9 @@ Result<PosixFiles::Resolved> PosixFiles::resolve(const std::string& path) {
         continue;
       }
     }
-    auto entry = findEntry(host, component);
+    auto found = findEntry(host, component);
+    if (!found.ok()) return found.cause();
+    const auto& entry = found.value();
     if (!entry && !last) return Cause::PathNotFound;
     host = joinHost(host, entry ? *entry : component);
     if (!last) {
@@ -197,13 +201,18 @@ Result<PosixFiles::Resolved> PosixFiles::resolve(const std::string& path) {
   return Resolved{host, parent};
 }
 
-Result<Handle> PosixFiles::open(const std::string& path, Access access, Sharing) {
+Result<Opened> PosixFiles::open(const std::string& path, Access access, Sharing, Disposition disposition) {
   auto resolved = resolve(path);
   if (!resolved.ok()) return resolved.cause();
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-  int fd = ::open(resolved.value().hostPath.c_str(), flags);
-  if (fd < 0) return causeOf(errno, resolved.value().parent);
+  // Never O_TRUNC: an output channel cuts the file only at its first block.
+  if (disposition == Disposition::OpenOrCreate) flags |= O_CREAT;
+  int fd = ::open(resolved.value().hostPath.c_str(), flags, 0666);
+  if (fd < 0) {
+    if (errno == ENOSPC && disposition == Disposition::OpenOrCreate) return Cause::DirectoryFull;
+    return causeOf(errno, resolved.value().parent);
+  }
   struct stat info{};
   bool refused = ::fstat(fd, &info) != 0;
   if (!refused && !S_ISREG(info.st_mode)) refused = true;
@@ -213,42 +222,29 @@ Result<Handle> PosixFiles::open(const std::string& path, Access access, Sharing)
     return Cause::AccessDenied;
   }
   // O_NONBLOCK kept a FIFO from hanging the open; on a regular file it changes nothing.
-  return fd;
-}
-
-Result<Handle> PosixFiles::create(const std::string& path) {
-  auto resolved = resolve(path);
-  if (!resolved.ok()) return resolved.cause();
-  int fd = ::open(resolved.value().hostPath.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC | O_NOCTTY,
-                  0666);
-  if (fd < 0) {
-    if (errno == ENOSPC) return Cause::DirectoryFull;
-    return causeOf(errno, resolved.value().parent);
-  }
-  return fd;
+  return Opened{fd, static_cast<std::uint32_t>(info.st_size)};
 }
 
 std::optional<Cause> PosixFiles::close(Handle handle) {
-  if (::close(handle) != 0 && errno != EINTR) return causeOf(errno);
+  if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) return causeOf(errno);
   return std::nullopt;
 }
 
-Result<std::size_t> PosixFiles::read(Handle handle, std::uint8_t* buffer, std::size_t count,
-                                     bool respectLocks) {
+Result<std::size_t> PosixFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer,
+                                       std::size_t count, bool respectLocks) {
+  const int fd = static_cast<int>(handle);
   if (respectLocks && count > 0) {
     struct flock lock{};
     lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_CUR;
-    lock.l_start = 0;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
     lock.l_len = static_cast<off_t>(count);
     lock.l_pid = 0;
-    if (::fcntl(handle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) {
-      return Cause::LockViolation;
-    }
+    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) return Cause::LockViolation;
   }
   std::size_t total = 0;
   while (total < count) {
-    ssize_t got = ::read(handle, buffer + total, count - total);
+    ssize_t got = ::pread(fd, buffer + total, count - total, static_cast<off_t>(offset) + static_cast<off_t>(total));
     if (got < 0) {
       if (errno == EINTR) continue;
       return causeOf(errno);
@@ -259,10 +255,12 @@ Result<std::size_t> PosixFiles::read(Handle handle, std::uint8_t* buffer, std::s
   return total;
 }
 
-WriteOutcome PosixFiles::write(Handle handle, const std::uint8_t* bytes, std::size_t count) {
+WriteOutcome PosixFiles::writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) {
+  const int fd = static_cast<int>(handle);
   WriteOutcome outcome;
   while (outcome.written < count) {
-    ssize_t put = ::write(handle, bytes + outcome.written, count - outcome.written);
+    ssize_t put = ::pwrite(fd, bytes + outcome.written, count - outcome.written,
+                           static_cast<off_t>(offset) + static_cast<off_t>(outcome.written));
     if (put < 0) {
       if (errno == EINTR) continue;
       outcome.cause = causeOf(errno);
@@ -277,22 +275,14 @@ WriteOutcome PosixFiles::write(Handle handle, const std::uint8_t* bytes, std::si
   return outcome;
 }
 
-std::optional<Cause> PosixFiles::truncate(Handle handle) {
-  off_t position = ::lseek(handle, 0, SEEK_CUR);
-  if (position < 0 || ::ftruncate(handle, position) != 0) return causeOf(errno);
+std::optional<Cause> PosixFiles::truncate(Handle handle, std::uint32_t length) {
+  if (::ftruncate(static_cast<int>(handle), static_cast<off_t>(length)) != 0) return causeOf(errno);
   return std::nullopt;
-}
-
-Result<std::uint32_t> PosixFiles::seek(Handle handle, std::int64_t offset, Whence whence) {
-  int how = whence == Whence::Start ? SEEK_SET : whence == Whence::Current ? SEEK_CUR : SEEK_END;
-  off_t position = ::lseek(handle, static_cast<off_t>(offset), how);
-  if (position < 0) return causeOf(errno);
-  return static_cast<std::uint32_t>(position);
 }
 
 Result<std::uint32_t> PosixFiles::size(Handle handle) {
   struct stat info{};
-  if (::fstat(handle, &info) != 0) return causeOf(errno);
+  if (::fstat(static_cast<int>(handle), &info) != 0) return causeOf(errno);
   return static_cast<std::uint32_t>(info.st_size);
 }
 
@@ -308,7 +298,8 @@ std::optional<Cause> PosixFiles::remove(const std::string& path) {
   return std::nullopt;
 }
 
-Result<std::vector<std::string>> PosixFiles::listFiles(const std::string& directory) {
+Result<std::vector<std::string>> PosixFiles::findFiles(const std::string& directory,
+                                                      const std::string& pattern) {
   std::string dosPath = directory.size() == 3 ? directory : directory + "\\";
   auto resolved = resolve(dosPath);
   if (!resolved.ok()) return resolved.cause();
@@ -318,7 +309,7 @@ Result<std::vector<std::string>> PosixFiles::listFiles(const std::string& direct
   std::vector<std::pair<std::string, std::string>> found;  // host name, DOS form
   while (dirent* entry = ::readdir(dir)) {
     auto form = shapeComponent(entry->d_name);
-    if (!form) continue;
+    if (!form || !matchesPattern(*form, pattern)) continue;
     if (entry->d_type != DT_REG) {
       struct stat info{};
       if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
@@ -329,6 +320,7 @@ Result<std::vector<std::string>> PosixFiles::listFiles(const std::string& direct
   ::closedir(dir);
   std::sort(found.begin(), found.end());
   std::vector<std::string> names;
+  names.reserve(found.size());
   for (auto& [name, form] : found) names.push_back(std::move(form));
   return names;
 }

@@ -21,17 +21,17 @@ class PosixFiles : public Files {
   std::optional<std::string> currentDirectory(char drive) override;
   bool sharingAvailable() override { return true; }
 
-  Result<Handle> open(const std::string& path, Access access, Sharing sharing) override;
-  Result<Handle> create(const std::string& path) override;
+  Result<Opened> open(const std::string& path, Access access, Sharing sharing,
+                      Disposition disposition) override;
   std::optional<Cause> close(Handle handle) override;
-  Result<std::size_t> read(Handle handle, std::uint8_t* buffer, std::size_t count,
-                           bool respectLocks) override;
-  WriteOutcome write(Handle handle, const std::uint8_t* bytes, std::size_t count) override;
-  std::optional<Cause> truncate(Handle handle) override;
-  Result<std::uint32_t> seek(Handle handle, std::int64_t offset, Whence whence) override;
+  Result<std::size_t> readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
+                             bool respectLocks) override;
+  WriteOutcome writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
+                       std::size_t count) override;
+  std::optional<Cause> truncate(Handle handle, std::uint32_t length) override;
   Result<std::uint32_t> size(Handle handle) override;
   std::optional<Cause> remove(const std::string& path) override;
-  Result<std::vector<std::string>> listFiles(const std::string& directory) override;
+  Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:
   struct Resolved {
@@ -43,8 +43,9 @@ class PosixFiles : public Files {
   const std::optional<std::string>& driveRoot(char drive);
 
   // The host entry of a directory that a DOS component names: the exact host
-  // name first, else the first in byte order whose DOS form equals it.
-  std::optional<std::string> findEntry(const std::string& directory, const std::string& component);
+  // name first, else the first in byte order whose DOS form equals it;
+  // nothing when there is none, a cause when the directory cannot be read.
+  Result<std::optional<std::string>> findEntry(const std::string& directory, const std::string& component);
 
   std::map<char, std::string> drives_;
   std::string workingDirectory_;

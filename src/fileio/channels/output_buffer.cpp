@@ -1,46 +1,47 @@
-#include "fileio/channels/channel_output.hpp"
+#include "fileio/channels/output_buffer.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "fileio/failures/cause_numbers.hpp"
 #include "fileio/failures/failure.hpp"
+#include "fileio/failures/refusal_numbers.hpp"
 
 namespace tiercopy::fileio {
 
-void releaseChannel(FileContext& context, int number) {
-  auto channel = context.channels.release(number);
-  if (channel) context.files.close(channel->handle);
+void releaseChannel(FileContext& files, int number) {
+  auto channel = files.channels.release(number);
+  if (channel) files.host.close(channel->handle);
 }
 
-void writeOutBuffer(FileContext& context, int number, Channel& channel) {
+void writeOutBuffer(FileContext& files, int number, Channel& channel) {
   if (channel.pendingTruncation) {
     // Stays pending when refused, so a later write-out still cuts the file.
-    if (auto cause = context.files.truncate(channel.handle)) {
-      raise(conflictOrAccessNumber(*cause));
+    if (auto cause = files.host.truncate(channel.handle, channel.offset)) {
+      raise(refusalNumber(FileOperation::Write, channel.mode, *cause));
     }
     channel.pendingTruncation = false;
   }
   if (channel.position == 0) return;
-  auto outcome = context.files.write(channel.handle, channel.buffer.data(), channel.position);
+  auto outcome = files.host.writeAt(channel.handle, channel.offset, channel.buffer.data(), channel.position);
+  channel.offset += static_cast<std::uint32_t>(outcome.written);
   if (outcome.written == channel.position) {
     channel.position = 0;
     return;
   }
   if (!outcome.cause || *outcome.cause == platform::Cause::DiskFull) {
-    releaseChannel(context, number);
+    releaseChannel(files, number);
     raise(errors::DiskFull);
   }
   // Keep only what did not reach the file, so nothing is written twice.
   std::memmove(channel.buffer.data(), channel.buffer.data() + outcome.written,
                channel.position - outcome.written);
   channel.position -= outcome.written;
-  raise(conflictOrAccessNumber(*outcome.cause));
+  raise(refusalNumber(FileOperation::Write, channel.mode, *outcome.cause));
 }
 
-void bufferBytes(FileContext& context, int number, Channel& channel, std::string_view bytes) {
+void bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes) {
   while (!bytes.empty()) {
-    if (channel.position == kBufferSize) writeOutBuffer(context, number, channel);
+    if (channel.position == kBufferSize) writeOutBuffer(files, number, channel);
     std::size_t room = kBufferSize - channel.position;
     std::size_t count = std::min(room, bytes.size());
     std::memcpy(channel.buffer.data() + channel.position, bytes.data(), count);

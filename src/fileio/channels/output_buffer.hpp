@@ -8,11 +8,11 @@
 
 namespace tiercopy::fileio {
 
-void bufferBytes(FileContext& context, int number, Channel& channel, std::string_view bytes);
+void bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes);
 // Writes what waits in the buffer, cutting the file first when that is
 // pending. A short write releases the channel and raises 61.
-void writeOutBuffer(FileContext& context, int number, Channel& channel);
+void writeOutBuffer(FileContext& files, int number, Channel& channel);
 // Closes the handle and drops the channel, ignoring what the close says.
-void releaseChannel(FileContext& context, int number);
+void releaseChannel(FileContext& files, int number);
 
 }  // namespace tiercopy::fileio

@@ -1,0 +1,24 @@
+// Everything one run owns: the platform, the file context and channel
+// table, the console and the trap state. Passed down; nothing is global.
+#pragma once
+
+#include <cstdint>
+
+#include "fileio/channels/channel_table.hpp"
+#include "fileio/console/console.hpp"
+#include "platform/platform.hpp"
+
+namespace tiercopy::control {
+
+struct Run {
+  explicit Run(platform::Platform& p) : platform(p), files(p.files), console(p.display, p.streams) {}
+
+  platform::Platform& platform;
+  fileio::FileContext files;
+  fileio::Console console;
+  std::uint16_t errorNumber = 0;  // the current error number
+  bool trapArmed = false;
+  bool trapActive = false;
+};
+
+}  // namespace tiercopy::control

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tiercopy::fileio {
+
+enum class ChannelMode { Input, Output, Append, Record };
+
+}  // namespace tiercopy::fileio

@@ -1,0 +1,21 @@
+#include "fileio/channels/file_length.hpp"
+
+#include "fileio/channels/output_buffer.hpp"
+#include "fileio/failures/refusal_numbers.hpp"
+
+namespace tiercopy::fileio {
+
+std::int32_t fileLength(FileContext& files, int number, CallSite where) {
+  return atCallSite(where, [&] {
+    Channel* channel = files.channels.find(number);
+    if (channel == nullptr) raise(errors::BadFileNameOrNumber);
+    if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
+      writeOutBuffer(files, number, *channel);
+    }
+    auto size = files.host.size(channel->handle);
+    if (!size.ok()) raise(refusalNumber(FileOperation::Size, channel->mode, size.cause()));
+    return static_cast<std::int32_t>(size.value());
+  });
+}
+
+}  // namespace tiercopy::fileio
