@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs Windows programs under wine in the project's own prefix (build/wine),
+# all of them on one wineserver: without a running server each program costs
+# seconds, and the server it starts keeps the caller's standard error open.
+#   wine.sh PROGRAM [ARGS...]  run a program (ctest's emulator); when no server
+#                              runs, one is started that ends a minute after
+#                              its last program
+#   wine.sh start | stop       start a server that stays, stop the server
+#   wine.sh ctest [ARGS...]    start, ctest --preset windows ARGS, stop
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=${TIERCOPY_WINEPREFIX:-$root/build/wine}
+export WINEDEBUG=-all
+# No offer to install .NET or a browser engine into the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# The package's own binaries: the plain wine wrapper wants the 32-bit wine.
+wine=/usr/lib/wine/wine64
+server=/usr/lib/wine/wineserver64
+pidfile=$WINEPREFIX.server-pid
+
+running() {
+  local pid
+  pid=$(cat "$pidfile" 2>/dev/null) || return 1
+  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$(basename "$server" | cut -c1-15)" ]
+}
+
+# The socket that a server of this prefix listens on.
+socket() {
+  printf '/tmp/.wine-%s/server-%x-%x/socket' "$(id -u)" $(stat -c '0x%d 0x%i' "$WINEPREFIX")
+}
+
+start() {  # $1: how long the server outlives its last program, "" for ever
+  mkdir -p "$WINEPREFIX"
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if ! running; then
+    setsid "$server" -f "-p$1" </dev/null >/dev/null 2>&1 &
+    echo $! >"$pidfile"
+    for _ in $(seq 200); do
+      [ -S "$(socket)" ] && break
+      sleep 0.05
+    done
+  fi
+  if [ ! -f "$WINEPREFIX/.initialised" ]; then
+    "$wine" wineboot -i </dev/null >/dev/null 2>&1
+    touch "$WINEPREFIX/.initialised"
+  fi
+  exec 9>&-
+}
+
+stop() {
+  running || return 0
+  local pid
+  pid=$(cat "$pidfile")
+  "$server" -k >/dev/null 2>&1 || true
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  rm -f "$pidfile"
+}
+
+case "${1:-}" in
+  "") echo "usage: $0 PROGRAM [ARGS...] | start | stop | ctest [ARGS...]" >&2; exit 2 ;;
+  start) start "" ;;
+  stop) stop ;;
+  ctest)
+    shift
+    start ""
+    trap stop EXIT
+    cd "$root"
+    ctest --preset windows "$@"
+    ;;
+  *)
+    running || start 60
+    exec "$wine" "$@"
+    ;;
+esac
