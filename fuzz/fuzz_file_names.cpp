@@ -7,13 +7,13 @@
 #include "fileio/channels/file_names.hpp"
 #include "fuzz_support.hpp"
 #include "platform/dos_name.hpp"
-#include "platform/posix/posix_files.hpp"
+#include "platform/memory/memory_files.hpp"
 
 using namespace tiercopy;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static platform::posix::PosixFiles files({{'C', fuzz::scratchDirectory()}, {'D', "/nonexistent"}},
-                                           fuzz::scratchDirectory());
+  // Drive C: alone exists: D: and the rest have no current directory.
+  static platform::memory::MemoryFiles files("C:\\NODE");
   std::string name(reinterpret_cast<const char*>(data), size);
   for (auto use : {fileio::NameUse::Open, fileio::NameUse::Delete}) {
     try {

@@ -6,21 +6,18 @@
 
 #include "fileio/channels/field_reader.hpp"
 #include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/delete_file.hpp"
-#include "fileio/channels/file_length.hpp"
 #include "fileio/channels/text_input.hpp"
 #include "fileio/channels/text_open.hpp"
-#include "fileio/channels/text_output.hpp"
 #include "fuzz_support.hpp"
-#include "platform/posix/posix_files.hpp"
+#include "platform/memory/memory_files.hpp"
 
 using namespace tiercopy;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t pattern = data[0];
-  fuzz::writeScratchFile("TIERCOPY.CFG", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  platform::posix::PosixFiles files({{'C', fuzz::scratchDirectory()}}, fuzz::scratchDirectory());
+  platform::memory::MemoryFiles files("C:\\");
+  files.writeFile("C:\\TIERCOPY.CFG", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   fileio::FileContext context(files);
   fileio::openForInput(context, "TIERCOPY.CFG", 1);
   for (int field = 0; field < 100000; ++field) {

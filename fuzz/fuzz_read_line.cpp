@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/delete_file.hpp"
-#include "fileio/channels/file_length.hpp"
 #include "fileio/channels/text_input.hpp"
 #include "fileio/channels/text_open.hpp"
-#include "fileio/channels/text_output.hpp"
 #include "fuzz_support.hpp"
-#include "platform/posix/posix_files.hpp"
+#include "platform/memory/memory_files.hpp"
 
 using namespace tiercopy;
 
@@ -47,8 +44,8 @@ std::optional<std::vector<std::string>> referenceLines(std::string data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::writeScratchFile("IN.TXT", std::string(reinterpret_cast<const char*>(data), size));
-  platform::posix::PosixFiles files({{'C', fuzz::scratchDirectory()}}, fuzz::scratchDirectory());
+  platform::memory::MemoryFiles files("C:\\");
+  files.writeFile("C:\\IN.TXT", std::string(reinterpret_cast<const char*>(data), size));
   fileio::FileContext context(files);
   fileio::openForInput(context, "IN.TXT", 1);
   auto expected = referenceLines(std::string(reinterpret_cast<const char*>(data), size));

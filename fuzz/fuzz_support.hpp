@@ -1,23 +1,16 @@
-// What the fuzz targets share: a scratch directory that is drive C: (so no
-// fuzzed name can reach outside it), and a check that aborts on a broken rule.
+// What the fuzz targets share: a check that aborts on a broken rule. The
+// targets run over the in-memory file system, so no fuzzed name reaches the
+// host.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <string>
 
 #include "fileio/failures/failure.hpp"
 
 namespace tiercopy::fuzz {
-
-// A directory of its own for this process, removed and made anew on request.
-const std::string& scratchDirectory();
-void clearScratch();
-void writeScratchFile(const std::string& name, const std::string& bytes);
-std::string readScratchFile(const std::string& name);
-bool scratchFileExists(const std::string& name);
 
 inline void require(bool holds, const char* rule) {
   if (!holds) {

@@ -1,6 +1,6 @@
 // A whole run whose TIERCOPY.CFG, PCBOARD.DAT and template come from the
-// fuzzer (split at the first two 0xFF bytes). Drive C: is a scratch
-// directory, so no fuzzed name reaches beyond it. The run must end with
+// fuzzer (split at the first two 0xFF bytes), on an in-memory drive C:, so
+// no fuzzed name reaches the host. The run must end with
 // status 0, show the banner, and leave the files it only reads alone.
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "control/program.hpp"
 #include "fuzz_support.hpp"
-#include "platform/posix/posix_files.hpp"
+#include "platform/memory/memory_files.hpp"
 #include "support/fake_platform.hpp"
 
 using namespace tiercopy;
@@ -35,27 +35,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string dat = first == std::string::npos ? "" : input.substr(first + 1, second - first - 1);
   std::string templ = second == std::string::npos ? "" : input.substr(second + 1);
 
-  fuzz::clearScratch();
+  platform::memory::MemoryFiles files("C:\\");
   std::string sys(128, ' ');
   sys[23] = 2;
   sys[24] = 0;
-  fuzz::writeScratchFile("PCBOARD.SYS", sys);
-  fuzz::writeScratchFile("USERS", users());
-  fuzz::writeScratchFile("TIERCOPY.CFG", config);
-  fuzz::writeScratchFile("PCBOARD.DAT", dat);
-  fuzz::writeScratchFile("T", templ);
+  files.writeFile("C:\\PCBOARD.SYS", sys);
+  files.writeFile("C:\\USERS", users());
+  files.writeFile("C:\\TIERCOPY.CFG", config);
+  files.writeFile("C:\\PCBOARD.DAT", dat);
+  files.writeFile("C:\\T", templ);
 
-  testing::TestHost host(fuzz::scratchDirectory(), false, false, {{'C', fuzz::scratchDirectory()}});
+  testing::TestHost host(files, false, false);
   int status = host.run();
   fuzz::require(status == 0, "the exit status is 0");
   const std::string banner = "Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]\r\n";
   fuzz::require(host.streams.written.compare(0, banner.size(), banner) == 0, "the banner comes first");
-  fuzz::require(fuzz::readScratchFile("PCBOARD.SYS") == sys, "PCBOARD.SYS unchanged");
-  fuzz::require(fuzz::readScratchFile("USERS") == users() || !fuzz::scratchFileExists("USERS"),
-                "the users file unchanged");
+  fuzz::require(files.readFile("C:\\PCBOARD.SYS") == sys, "PCBOARD.SYS unchanged");
+  fuzz::require(files.readFile("C:\\USERS") == users() || !files.exists("C:\\USERS"), "the users file unchanged");
   if (!config.empty()) {
-    fuzz::require(fuzz::readScratchFile("TIERCOPY.CFG") == config || !fuzz::scratchFileExists("TIERCOPY.CFG"),
+    fuzz::require(files.readFile("C:\\TIERCOPY.CFG") == config || !files.exists("C:\\TIERCOPY.CFG"),
                   "a non-empty configuration is never rewritten");
   }
+  fuzz::require(files.openHandles() == 0, "every handle is closed");
   return 0;
 }

@@ -2,7 +2,6 @@
 // meet: the run must end in the trap with the number the failure tables
 // give, and touch nothing it only reads.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -15,8 +14,7 @@
 #include "support/example_node.hpp"
 #include "support/fake_platform.hpp"
 #include "support/faulty_files.hpp"
-#include "support/node_dir.hpp"
-#include "support/open_descriptors.hpp"
+#include "support/run_fixture.hpp"
 
 using namespace tiercopy::testing;
 using tiercopy::platform::Cause;
@@ -89,11 +87,6 @@ int expectedNumber(const CallRecord& call, Cause cause) {
   return 0;
 }
 
-std::string trapBytes(int number) {
-  return "An error has occurred, please notify the author:\r\n\r\n\r\nError # " + std::to_string(number) +
-         " \r\n\r\n\r\n\r\n";
-}
-
 struct Outcome {
   int status;
   std::string output;
@@ -101,8 +94,8 @@ struct Outcome {
 };
 
 // One in-process run in a node directory, with call `failAt` (0: none) failing.
-Outcome runWithFault(const NodeDir& dir, int failAt, Cause cause) {
-  TestHost host(dir.path(), false, false);
+Outcome runWithFault(Node& dir, int failAt, Cause cause) {
+  TestHost host(dir.files(), false, false);
   FaultyFiles faulty(host.files);
   faulty.failAt(failAt, cause);
   tiercopy::platform::Platform platform{faulty, host.screen, host.keyboard, host.clock, host.streams};
@@ -111,7 +104,7 @@ Outcome runWithFault(const NodeDir& dir, int failAt, Cause cause) {
 }
 
 struct Snapshot {
-  explicit Snapshot(const NodeDir& dir) {
+  explicit Snapshot(const Node& dir) {
     for (const char* name : {"TIERCOPY.CFG", "PCBOARD.SYS", "PCBOARD.DAT", "USERS", "SEC/VISITOR.TXT",
                              "SEC/MEMBER.TXT", "SEC/SUPPORT.TXT", "SEC/SYSOP.TXT"}) {
       inputs.push_back(dir.read(name));
@@ -133,9 +126,9 @@ bool previousFileKept(const Snapshot& before, const Snapshot& after, bool whileR
   return whileRewriting && (after.previousFile == "" || after.previousFile == "SEC\\20\r\n");
 }
 
-void buildFirstRun(const NodeDir& dir) { buildExampleNode(dir); }
+void buildFirstRun(const Node& dir) { buildExampleNode(dir); }
 
-void buildLaterRun(const NodeDir& dir) {
+void buildLaterRun(const Node& dir) {
   buildExampleNode(dir);
   dir.write("SEC/OLD", "the previous caller's file\r\n");
   dir.write("OLDFILE.$$$", "SEC\\OLD\r\n");
@@ -151,14 +144,15 @@ struct FaultedRun {
 
 // Builds a fresh node, runs it with call n failing, and checks what every
 // faulted run must keep: status 0, no handle left open, inputs untouched.
-FaultedRun faultedRun(const std::function<void(const NodeDir&)>& build, int n, Cause cause) {
-  NodeDir dir;
+FaultedRun faultedRun(HostKind kind, const std::function<void(const Node&)>& build, int n, Cause cause) {
+  auto node = makeNode(kind);
+  Node& dir = *node;
   build(dir);
   Snapshot before(dir);
-  int descriptors = openDescriptors();
+  int handles = dir.openHandles();
   Outcome faulted = runWithFault(dir, n, cause);
   EXPECT_EQ(faulted.status, 0);
-  EXPECT_EQ(openDescriptors(), descriptors) << "a host handle was left open";
+  EXPECT_EQ(dir.openHandles(), handles) << "a host handle was left open";
   Snapshot after(dir);
   EXPECT_EQ(after.inputs, before.inputs) << "a file that is only read changed";
   return {before, after, faulted.output};
@@ -169,8 +163,9 @@ std::string describe(const char* name, int n, const CallRecord& call, Cause caus
          ") failing with " + tiercopy::platform::causeName(cause);
 }
 
-int sweepRuns(const char* name, const std::function<void(const NodeDir&)>& build) {
-  NodeDir cleanDir;
+int sweepRuns(HostKind kind, const char* name, const std::function<void(const Node&)>& build) {
+  auto cleanNode = makeNode(kind);
+  Node& cleanDir = *cleanNode;
   build(cleanDir);
   Outcome clean = runWithFault(cleanDir, 0, Cause::GeneralFailure);
   const std::string complete = std::string(kBanner) + "\r\n" + kWriting + "\r\n" + kTermination + "\r\n";
@@ -188,7 +183,7 @@ int sweepRuns(const char* name, const std::function<void(const NodeDir&)>& build
     for (Cause cause : causesFor(call.kind)) {
       ++pairs;
       SCOPED_TRACE(describe(name, n, call, cause));
-      auto [before, after, output] = faultedRun(build, n, cause);
+      auto [before, after, output] = faultedRun(kind, build, n, cause);
       const int number = expectedNumber(call, cause);
       std::string expected = std::string(kBanner) + "\r\n";
       if (n >= writingFrom) expected += std::string(kWriting) + "\r\n";
@@ -197,18 +192,26 @@ int sweepRuns(const char* name, const std::function<void(const NodeDir&)>& build
       EXPECT_TRUE(previousFileKept(before, after, n >= recordFrom)) << ::testing::PrintToString(after.previousFile);
     }
   }
-  std::printf("[ sweep    ] %s: %d platform calls, %d (call, cause) pairs swept\n", name, calls, pairs);
+  std::printf("[ sweep    ] %s, %s: %d platform calls, %d (call, cause) pairs swept\n", hostKindName(kind).c_str(),
+              name, calls, pairs);
   return pairs;
 }
 
-TEST(FaultSweep, EveryCallOfAFirstRunFailsCleanly) { EXPECT_GT(sweepRuns("first run", buildFirstRun), 0); }
+class FaultSweep : public ::testing::TestWithParam<HostKind> {};
 
-TEST(FaultSweep, EveryCallOfALaterRunFailsCleanly) { EXPECT_GT(sweepRuns("later run", buildLaterRun), 0); }
+INSTANTIATE_TEST_SUITE_P(Hosts, FaultSweep, kHostKinds,
+                         [](const auto& kind) { return hostKindName(kind.param); });
+
+TEST_P(FaultSweep, EveryCallOfAFirstRunFailsCleanly) { EXPECT_GT(sweepRuns(GetParam(), "first run", buildFirstRun), 0); }
+
+TEST_P(FaultSweep, EveryCallOfALaterRunFailsCleanly) { EXPECT_GT(sweepRuns(GetParam(), "later run", buildLaterRun), 0); }
 
 // Failures inside the trap take the fatal path: the report follows the
 // trap's lines, and the log holds at most part of one new entry.
-int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build, int trapNumber, bool writing) {
-  NodeDir cleanDir;
+int sweepTrap(HostKind kind, const char* name, const std::function<void(const Node&)>& build, int trapNumber,
+              bool writing) {
+  auto cleanNode = makeNode(kind);
+  Node& cleanDir = *cleanNode;
   build(cleanDir);
   Outcome clean = runWithFault(cleanDir, 0, Cause::GeneralFailure);
   std::string trapped = std::string(kBanner) + "\r\n" + (writing ? std::string(kWriting) + "\r\n" : "") +
@@ -229,7 +232,7 @@ int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build
       const int number = expectedNumber(call, cause);
       ++pairs;
       SCOPED_TRACE(describe(name, n, call, cause));
-      auto [before, after, output] = faultedRun(build, n, cause);
+      auto [before, after, output] = faultedRun(kind, build, n, cause);
       EXPECT_TRUE(previousFileKept(before, after, false)) << ::testing::PrintToString(after.previousFile);
       EXPECT_EQ(after.log.substr(0, before.log.size()), before.log);
       if (after.log.size() < before.log.size()) continue;
@@ -244,23 +247,25 @@ int sweepTrap(const char* name, const std::function<void(const NodeDir&)>& build
       EXPECT_EQ(output.substr(0, trapped.size()), trapped);
     }
   }
-  std::printf("[ sweep    ] %s: %d (call, cause) pairs swept inside the trap\n", name, pairs);
+  std::printf("[ sweep    ] %s, %s: %d (call, cause) pairs swept inside the trap\n", hostKindName(kind).c_str(), name,
+              pairs);
   return pairs;
 }
 
-TEST(FaultSweep, EveryCallOfTheTrapTakesTheFatalPath) {
+TEST_P(FaultSweep, EveryCallOfTheTrapTakesTheFatalPath) {
+  const HostKind kind = GetParam();
   // No PCBOARD.DAT: the trap writes its log with no other channel open.
-  sweepTrap("missing PCBOARD.DAT", [](const NodeDir& dir) {
+  sweepTrap(kind, "missing PCBOARD.DAT", [](const Node& dir) {
     buildLaterRun(dir);
-    ::unlink(dir.file("PCBOARD.DAT").c_str());
+    dir.remove("PCBOARD.DAT");
   }, 53, false);
   // A missing template: the trap's close-all also writes out the security file.
-  sweepTrap("missing template", [](const NodeDir& dir) {
+  sweepTrap(kind, "missing template", [](const Node& dir) {
     buildLaterRun(dir);
-    ::unlink(dir.file("SEC/MEMBER.TXT").c_str());
+    dir.remove("SEC/MEMBER.TXT");
   }, 53, true);
   // No log yet: the trap creates it.
-  sweepTrap("no log yet", [](const NodeDir& dir) {
+  sweepTrap(kind, "no log yet", [](const Node& dir) {
     buildFirstRun(dir);
     dir.writePcboardSys(0);
   }, 63, false);

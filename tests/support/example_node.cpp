@@ -6,7 +6,7 @@ std::string exampleTemplate(const std::string& name) {
   return "; template " + name + "\r\nDOWNLOADS 10\r\nMINUTES 60\r\n";
 }
 
-void buildExampleNode(const NodeDir& dir, std::uint16_t callerRecord) {
+void buildExampleNode(const Node& dir, std::uint16_t callerRecord) {
   dir.writePcboardDat("SEC\\", "USERS");
   dir.writePcboardSys(callerRecord);
   dir.writeUsers("USERS", std::string{char(110), char(20), char(10), char(50), char(0)});

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/node_dir.hpp"
+#include "support/node.hpp"
 
 namespace tiercopy::testing {
 
@@ -13,7 +13,7 @@ inline constexpr char kWriting[] = "Writing new Security file...";
 inline constexpr char kTermination[] = "Normal Program Termination...............";
 
 // Callers by record: 1 level 110, 2 level 20, 3 level 10, 4 level 50, 5 level 0.
-void buildExampleNode(const NodeDir& dir, std::uint16_t callerRecord = 2);
+void buildExampleNode(const Node& dir, std::uint16_t callerRecord = 2);
 
 // The template each level of the example configuration gets.
 std::string exampleTemplate(const std::string& name);

@@ -1,6 +1,7 @@
 #include "support/fake_platform.hpp"
 
 #include "control/program.hpp"
+#include "support/host_files.hpp"
 
 namespace tiercopy::testing {
 
@@ -42,9 +43,14 @@ std::vector<std::string> ScreenModel::nonEmptyRows() const {
   return rows;
 }
 
+TestHost::TestHost(platform::Files& f, bool stdoutConsole, bool stdinConsole)
+    : files(f), streams(stdoutConsole, stdinConsole) {}
+
 TestHost::TestHost(const std::string& workingDirectory, bool stdoutConsole, bool stdinConsole,
                    std::map<char, std::string> drives)
-    : files(std::move(drives), workingDirectory), streams(stdoutConsole, stdinConsole) {}
+    : ownFiles(makeHostFiles(std::move(drives), workingDirectory)),
+      files(*ownFiles),
+      streams(stdoutConsole, stdinConsole) {}
 
 platform::Platform TestHost::platform() {
   return platform::Platform{files, screen, keyboard, clock, streams};

@@ -1,5 +1,4 @@
-// In-process hosts for the program: real files through the POSIX file
-// platform, with a screen model, captured standard output, a fixed clock
+// In-process hosts for the program: real or in-memory files, with a screen model, captured standard output, a fixed clock
 // and a keyboard that only counts.
 #pragma once
 
@@ -9,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/posix/posix_files.hpp"
+#include <memory>
 
 namespace tiercopy::testing {
 
@@ -75,14 +74,17 @@ class CountingKeyboard : public platform::Keyboard {
   int waits = 0;
 };
 
-// A whole host for in-process runs in a node directory.
+// A whole host for in-process runs: the given file services, or the real
+// host's with a node directory as the working directory.
 struct TestHost {
+  explicit TestHost(platform::Files& files, bool stdoutConsole = true, bool stdinConsole = true);
   explicit TestHost(const std::string& workingDirectory, bool stdoutConsole = true,
                     bool stdinConsole = true, std::map<char, std::string> drives = {});
   platform::Platform platform();
   int run();
 
-  platform::posix::PosixFiles files;
+  std::unique_ptr<platform::Files> ownFiles;
+  platform::Files& files;
   ScreenModel screen;
   CapturedStreams streams;
   CountingKeyboard keyboard;

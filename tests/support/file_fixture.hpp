@@ -1,12 +1,12 @@
-// File services on real files in a fresh node directory, which is the
-// working directory of drive C:.
+// File services on the host's real files in a fresh node directory, the
+// working directory.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "fileio/channels/channel_table.hpp"
-#include "platform/posix/posix_files.hpp"
 #include "support/failure_of.hpp"
+#include "support/host_files.hpp"
 #include "support/node_dir.hpp"
 
 namespace tiercopy::testing {
@@ -14,7 +14,8 @@ namespace tiercopy::testing {
 class FileFixture : public ::testing::Test {
  protected:
   NodeDir dir;
-  platform::posix::PosixFiles files{{}, dir.path()};
+  std::unique_ptr<platform::Files> hostFiles = makeHostFiles({}, dir.path());
+  platform::Files& files = *hostFiles;
   fileio::FileContext context{files};
 
   template <class Operation>

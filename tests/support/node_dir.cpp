@@ -1,14 +1,12 @@
 #include "support/node_dir.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/host_files.hpp"
 
 namespace tiercopy::testing {
 
@@ -28,12 +26,21 @@ void writeHostFile(const std::string& path, const std::string& bytes) {
 }
 
 NodeDir::NodeDir() {
-  char pattern[] = "/tmp/tcXXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = fs::canonical(pattern).string();
+  static std::mt19937 random{std::random_device{}()};
+  const fs::path base = fs::exists("/tmp") ? fs::path("/tmp") : fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "tc" + std::to_string(random() % 1000000);
+    fs::path candidate = base / name;
+    if (fs::create_directory(candidate)) {
+      path_ = fs::canonical(candidate).generic_string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a node directory");
 }
 
 NodeDir::~NodeDir() {
+  files_.reset();
   std::error_code ignored;
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
@@ -43,7 +50,9 @@ NodeDir::~NodeDir() {
 }
 
 std::string NodeDir::dosPath() const {
-  std::string dos = "C:";
+  // On a host with drive letters the path names its own drive.
+  const bool hasDrive = path_.size() > 1 && path_[1] == ':';
+  std::string dos = hasDrive ? "" : "C:";
   for (char c : path_) {
     if (c == '/') {
       dos += '\\';
@@ -54,9 +63,7 @@ std::string NodeDir::dosPath() const {
   return dos;
 }
 
-void NodeDir::write(const std::string& name, const std::string& bytes) const {
-  writeHostFile(file(name), bytes);
-}
+void NodeDir::write(const std::string& name, const std::string& bytes) const { writeHostFile(file(name), bytes); }
 
 std::optional<std::string> NodeDir::read(const std::string& name) const {
   if (!exists(name)) return std::nullopt;
@@ -64,46 +71,27 @@ std::optional<std::string> NodeDir::read(const std::string& name) const {
 }
 
 bool NodeDir::exists(const std::string& name) const {
-  struct stat info{};
-  return ::lstat(file(name).c_str(), &info) == 0;
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(file(name), ignored));
 }
 
 void NodeDir::makeReadOnly(const std::string& name) const {
-  ::chmod(file(name).c_str(), 0444);
+  fs::permissions(file(name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
 }
 
 void NodeDir::mkdir(const std::string& name) const { fs::create_directories(file(name)); }
 
-void NodeDir::writePcboardDat(const std::string& line25, const std::string& line29) const {
-  std::string dat;
-  for (int line = 1; line <= 29; ++line) {
-    if (line == 25) {
-      dat += line25;
-    } else if (line == 29) {
-      dat += line29;
-    } else {
-      dat += "line " + std::to_string(line) + ", \"quoted\", 1,2,3";
-    }
-    dat += "\r\n";
-  }
-  write("PCBOARD.DAT", dat);
+void NodeDir::remove(const std::string& name) const {
+  std::error_code ignored;
+  fs::remove(file(name), ignored);
 }
 
-void NodeDir::writePcboardSys(std::uint16_t userRecordNumber) const {
-  std::string record(128, ' ');
-  record[23] = static_cast<char>(userRecordNumber & 0xFF);
-  record[24] = static_cast<char>(userRecordNumber >> 8);
-  write("PCBOARD.SYS", record);
+platform::Files& NodeDir::files() {
+  files_ = makeHostFiles({}, path_);
+  return *files_;
 }
 
-void NodeDir::writeUsers(const std::string& name, const std::string& levels) const {
-  std::string users;
-  for (char level : levels) {
-    std::string record(400, 'u');
-    record[107] = level;
-    users += record;
-  }
-  write(name, users);
-}
+int NodeDir::openHandles() const { return openHostHandles(); }
 
 }  // namespace tiercopy::testing

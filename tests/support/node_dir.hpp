@@ -1,39 +1,39 @@
-// A temporary node directory under /tmp with a short name, so that it has a
-// DOS form, removed with everything in it at the end of the test.
+// A temporary node directory on the real host with a short name, so that it
+// has a DOS form, removed with everything in it at the end of the test.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "support/node.hpp"
+
 namespace tiercopy::testing {
 
-class NodeDir {
+class NodeDir : public Node {
  public:
   NodeDir();
-  ~NodeDir();
+  ~NodeDir() override;
   NodeDir(const NodeDir&) = delete;
   NodeDir& operator=(const NodeDir&) = delete;
 
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
-  // The DOS name of the directory, as the program sees it ("C:\TMP\TC1A2B3C").
-  std::string dosPath() const;
 
-  void write(const std::string& name, const std::string& bytes) const;
-  std::optional<std::string> read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-  void makeReadOnly(const std::string& name) const;
-  void mkdir(const std::string& name) const;
-
-  // A PCBOARD.DAT of 29 lines with the given line 25 and 29.
-  void writePcboardDat(const std::string& line25, const std::string& line29) const;
-  // A PCBOARD.SYS whose user record number field holds the value.
-  void writePcboardSys(std::uint16_t userRecordNumber) const;
-  // A users file of records 400 bytes long; levels[i] is record i+1's level.
-  void writeUsers(const std::string& name, const std::string& levels) const;
+  void write(const std::string& name, const std::string& bytes) const override;
+  std::optional<std::string> read(const std::string& name) const override;
+  bool exists(const std::string& name) const override;
+  void makeReadOnly(const std::string& name) const override;
+  void mkdir(const std::string& name) const override;
+  void remove(const std::string& name) const override;
+  // "C:\TMP\TC1A2B3C" when the directory is /tmp/tc1a2b3c.
+  std::string dosPath() const override;
+  platform::Files& files() override;
+  int openHandles() const override;
 
  private:
   std::string path_;
+  std::unique_ptr<platform::Files> files_;
 };
 
 std::string readHostFile(const std::string& path);

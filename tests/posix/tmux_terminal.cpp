@@ -1,4 +1,4 @@
-#include "support/tmux_terminal.hpp"
+#include "posix/tmux_terminal.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "support/other_process.hpp"
+#include "posix/other_process.hpp"
 
 #include <fcntl.h>
 #include <signal.h>

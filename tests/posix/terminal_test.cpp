@@ -6,7 +6,7 @@
 
 #include "support/example_node.hpp"
 #include "support/node_dir.hpp"
-#include "support/tmux_terminal.hpp"
+#include "posix/tmux_terminal.hpp"
 
 using namespace tiercopy::testing;
 

@@ -9,8 +9,8 @@
 #include "fileio/channels/text_open.hpp"
 #include "fileio/channels/text_output.hpp"
 #include "support/file_fixture.hpp"
-#include "support/other_process.hpp"
-#include "support/tiny_disk.hpp"
+#include "posix/other_process.hpp"
+#include "posix/tiny_disk.hpp"
 
 using namespace tiercopy::fileio;
 using tiercopy::testing::FileFixture;

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "support/binary_run.hpp"
+#include "posix/binary_run.hpp"
 #include "support/example_node.hpp"
 #include "support/node_dir.hpp"
 

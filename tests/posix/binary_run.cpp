@@ -1,4 +1,4 @@
-#include "support/binary_run.hpp"
+#include "posix/binary_run.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>

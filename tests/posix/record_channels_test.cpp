@@ -9,7 +9,7 @@
 #include "fileio/channels/text_open.hpp"
 #include "fileio/channels/text_output.hpp"
 #include "support/file_fixture.hpp"
-#include "support/other_process.hpp"
+#include "posix/other_process.hpp"
 
 using namespace tiercopy::fileio;
 using tiercopy::testing::FileFixture;
