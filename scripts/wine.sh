@@ -34,16 +34,21 @@ start() {  # $1: how long the server outlives its last program, "" for ever
   exec 9>"$WINEPREFIX.lock"
   flock 9
   if ! running; then
-    setsid "$server" -f "-p$1" </dev/null >/dev/null 2>&1 &
+    # The lock stays here: neither the server nor the prefix's own processes may keep it.
+    setsid "$server" -f "-p$1" </dev/null >/dev/null 2>&1 9>&- &
     echo $! >"$pidfile"
     for _ in $(seq 200); do
       [ -S "$(socket)" ] && break
       sleep 0.05
     done
-  fi
-  if [ ! -f "$WINEPREFIX/.initialised" ]; then
-    "$wine" wineboot -i </dev/null >/dev/null 2>&1
-    touch "$WINEPREFIX/.initialised"
+    # The prefix's own processes start here, with no stream of a caller:
+    # started by a program, they would keep its output open to the end.
+    if [ -f "$WINEPREFIX/.initialised" ]; then
+      "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+    else
+      "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      touch "$WINEPREFIX/.initialised"
+    fi
   fi
   exec 9>&-
 }

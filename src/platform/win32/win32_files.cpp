@@ -227,7 +227,9 @@ Result<std::optional<std::wstring>> Win32Files::findEntry(const std::wstring& di
   return best;
 }
 
-Result<std::wstring> Win32Files::resolve(const std::string& path) {
+std::wstring Win32Files::Resolved::path() const { return name.empty() ? directory : joinHost(directory, name); }
+
+Result<Win32Files::Resolved> Win32Files::resolve(const std::string& path) {
   if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return Cause::PathNotFound;
   const auto& root = driveRoot(path[0]);
   if (!root) return Cause::PathNotFound;
@@ -240,14 +242,14 @@ Result<std::wstring> Win32Files::resolve(const std::string& path) {
       start = split + 1;
     }
   }
-  while (start <= path.size()) {
+  for (;;) {
     auto end = path.find('\\', start);
     if (end == std::string::npos) end = path.size();
     std::string component = path.substr(start, end - start);
     const bool last = end == path.size();
     if (component.empty()) {
       if (!last) return Cause::PathNotFound;
-      break;
+      return Resolved{host, {}, {}, true};
     }
     if (!last) {
       if (auto known = directories_.find(std::string_view(path).substr(0, end)); known != directories_.end()) {
@@ -259,48 +261,68 @@ Result<std::wstring> Win32Files::resolve(const std::string& path) {
     auto found = findEntry(host, component);
     if (!found.ok()) return found.cause();
     const auto& entry = found.value();
-    if (!entry && !last) return Cause::PathNotFound;
-    host = joinHost(host, entry ? *entry : wideFromOem(component));
-    if (!last) {
-      if (!isDirectory(attributesOf(host))) return Cause::PathNotFound;
-      directories_[path.substr(0, end)] = host;
+    if (last) {
+      const bool exists = entry.has_value();
+      return Resolved{host, exists ? *entry : wideFromOem(component), std::move(component), exists};
     }
+    if (!entry) return Cause::PathNotFound;
+    host = joinHost(host, *entry);
+    if (!isDirectory(attributesOf(host))) return Cause::PathNotFound;
+    directories_[path.substr(0, end)] = host;
     start = end + 1;
   }
-  return host;
 }
 
 Result<Opened> Win32Files::open(const std::string& path, Access access, Sharing, Disposition disposition) {
   auto resolved = resolve(path);
   if (!resolved.ok()) return resolved.cause();
-  const std::wstring host = extended(resolved.value());
-  // The system lets an administrator write a read-only file; the program does not.
-  if (access != Access::Read) {
-    const DWORD attributes = ::GetFileAttributesW(host.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-      return Cause::AccessDenied;
-    }
-  }
+  // What the rules here do not find is missing, even where the system would
+  // take the name for another file's short name.
+  if (!resolved.value().exists && disposition == Disposition::OpenExisting) return Cause::FileNotFound;
+  return openHost(resolved.value(), access);
+}
+
+Result<Opened> Win32Files::openHost(const Resolved& target, Access access) {
   const DWORD desired = access == Access::Read    ? GENERIC_READ
                         : access == Access::Write ? GENERIC_WRITE
                                                   : GENERIC_READ | GENERIC_WRITE;
-  // Other processes may read and write, as on a DOS network; none may delete
-  // or rename the file while it is open here.
-  HANDLE file = ::CreateFileW(host.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              disposition == Disposition::OpenOrCreate ? OPEN_ALWAYS : OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const Cause cause = lastCause();
-    if (cause == Cause::DiskFull && disposition == Disposition::OpenOrCreate) return Cause::DirectoryFull;
+  std::wstring host = target.path();
+  DWORD creation = target.exists ? OPEN_EXISTING : CREATE_NEW;
+  for (;;) {
+    // The system lets an administrator write a read-only file; the program does not.
+    if (creation == OPEN_EXISTING && access != Access::Read) {
+      const DWORD attributes = attributesOf(host);
+      if (attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        return Cause::AccessDenied;
+      }
+    }
+    // Other processes may read and write, as on a DOS network; none may
+    // delete or rename the file while it is open here.
+    HANDLE file = ::CreateFileW(extended(host).c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      LARGE_INTEGER size{};
+      if (!::GetFileSizeEx(file, &size)) {
+        ::CloseHandle(file);
+        return Cause::AccessDenied;
+      }
+      return Opened{reinterpret_cast<Handle>(file), static_cast<std::uint32_t>(size.QuadPart)};
+    }
+    const DWORD error = ::GetLastError();
+    if (creation == CREATE_NEW && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) {
+      // Made by another process since the lookup, and then it is opened; or
+      // a name that the system holds for another file, which cannot be made.
+      auto again = findEntry(target.directory, target.component);
+      if (!again.ok() || !again.value()) return Cause::AccessDenied;
+      host = joinHost(target.directory, *again.value());
+      creation = OPEN_EXISTING;
+      continue;
+    }
+    const Cause cause = causeOfSystemError(error);
+    if (cause == Cause::DiskFull && creation == CREATE_NEW) return Cause::DirectoryFull;
     return cause;
   }
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file, &size)) {
-    ::CloseHandle(file);
-    return Cause::AccessDenied;
-  }
-  return Opened{reinterpret_cast<Handle>(file), static_cast<std::uint32_t>(size.QuadPart)};
 }
 
 std::optional<Cause> Win32Files::close(Handle handle) {
@@ -375,7 +397,8 @@ Result<std::uint32_t> Win32Files::size(Handle handle) {
 std::optional<Cause> Win32Files::remove(const std::string& path) {
   auto resolved = resolve(path);
   if (!resolved.ok()) return resolved.cause();
-  const std::wstring host = extended(resolved.value());
+  if (!resolved.value().exists) return Cause::FileNotFound;
+  const std::wstring host = extended(resolved.value().path());
   const DWORD attributes = ::GetFileAttributesW(host.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return lastCause();
   if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Cause::AccessDenied;
@@ -391,7 +414,7 @@ Result<std::vector<std::string>> Win32Files::findFiles(const std::string& direct
   constexpr DWORD kUnseen = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                             FILE_ATTRIBUTE_DEVICE;
   std::vector<std::pair<std::wstring, std::string>> found;  // host name, DOS form
-  auto cause = forEachEntry(resolved.value(), [&](const WIN32_FIND_DATAW& data) {
+  auto cause = forEachEntry(resolved.value().path(), [&](const WIN32_FIND_DATAW& data) {
     if ((data.dwFileAttributes & kUnseen) != 0) return;
     auto bytes = oemFromWide(data.cFileName);
     auto form = bytes ? shapeComponent(*bytes) : std::nullopt;

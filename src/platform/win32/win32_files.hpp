@@ -37,9 +37,17 @@ class Win32Files : public Files {
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:
-  // The host path (full, without the \\?\ prefix) of a normalised DOS name;
-  // the last component need not exist.
-  Result<std::wstring> resolve(const std::string& path);
+  struct Resolved {
+    std::wstring directory;  // full host path, without the \\?\ form
+    std::wstring name;       // the host entry of the last component, or the component itself
+    std::string component;   // the last DOS component ("" for a directory)
+    bool exists = false;     // whether the last component names an entry
+    std::wstring path() const;
+  };
+  // Where a normalised DOS name lies on the host; the last component need not exist.
+  Result<Resolved> resolve(const std::string& path);
+  // Opens what resolve found, or creates it when it found nothing.
+  Result<Opened> openHost(const Resolved& target, Access access);
   const std::optional<std::wstring>& driveRoot(char drive);
   // The DOS form of a host path below a drive root ("" for the root).
   std::optional<std::string> dosDirectory(const std::wstring& root, const std::wstring& path);
