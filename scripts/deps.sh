@@ -24,6 +24,7 @@ case "${1:-}" in
     [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
     command -v tmux >/dev/null || missing+=(tmux)
+    command -v groff >/dev/null || missing+=(groff-base)
     ;;
 esac
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release and the sanitizer builds, warnings as errors, and runs
-# every test in both.
+# Builds the release, the sanitizer and the Windows builds, warnings as
+# errors, and runs every test in each (the Windows ones under wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh tests
@@ -22,6 +22,14 @@ if command -v clang++ >/dev/null; then
 else
   echo "== fuzz targets skipped: clang++ is not installed (apt-get install clang)"
 fi
+echo "== windows build (mingw-w64, static)"
+bash scripts/deps.sh windows
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+echo "== windows tests under wine"
+bash scripts/wine.sh ctest -j "$jobs"
+echo "== windows program against the Linux one, and its zip"
+bash scripts/check-windows.sh
 echo "== install tree, package and manual page"
 bash scripts/check-install.sh
 echo "== the commands of README.md"
