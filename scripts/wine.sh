@@ -16,6 +16,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # The package's own binaries: the plain wine wrapper wants the 32-bit wine.
 wine=/usr/lib/wine/wine64
 server=/usr/lib/wine/wineserver64
+# With a random address layout a wine process now and then fails at once
+# ("failed to map the shared user data"); a fixed one does not.
+fixed_layout="setarch $(uname -m) -R"
 pidfile=$WINEPREFIX.server-pid
 
 running() {
@@ -35,7 +38,7 @@ start() {  # $1: how long the server outlives its last program, "" for ever
   flock 9
   if ! running; then
     # The lock stays here: neither the server nor the prefix's own processes may keep it.
-    setsid "$server" -f "-p$1" </dev/null >/dev/null 2>&1 9>&- &
+    setsid "$server" -f "-p$1" </dev/null >/dev/null 2>&1 8>&- 9>&- &
     echo $! >"$pidfile"
     for _ in $(seq 200); do
       [ -S "$(socket)" ] && break
@@ -44,9 +47,9 @@ start() {  # $1: how long the server outlives its last program, "" for ever
     # The prefix's own processes start here, with no stream of a caller:
     # started by a program, they would keep its output open to the end.
     if [ -f "$WINEPREFIX/.initialised" ]; then
-      "$wine" wineboot </dev/null >/dev/null 2>&1 9>&-
+      $fixed_layout "$wine" wineboot </dev/null >/dev/null 2>&1 8>&- 9>&-
     else
-      "$wine" wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      $fixed_layout "$wine" wineboot -i </dev/null >/dev/null 2>&1 8>&- 9>&-
       touch "$WINEPREFIX/.initialised"
     fi
   fi
@@ -71,6 +74,10 @@ case "${1:-}" in
   stop) stop ;;
   ctest)
     shift
+    # One test run at a time: the end of one stops the server of the other.
+    mkdir -p "$WINEPREFIX"
+    exec 8>"$WINEPREFIX.run-lock"
+    flock 8
     start ""
     trap stop EXIT
     cd "$root"
@@ -78,6 +85,6 @@ case "${1:-}" in
     ;;
   *)
     running || start 60
-    exec "$wine" "$@"
+    exec $fixed_layout "$wine" "$@"
     ;;
 esac

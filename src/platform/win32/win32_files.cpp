@@ -90,8 +90,8 @@ OVERLAPPED at(std::uint64_t offset) {
 // What one call may move; the program never asks for more at once.
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
-// Calls f on every entry of a directory; false with the cause when it cannot
-// be listed (an empty listing is no failure).
+// Shows every entry of a directory to visit; the cause when the directory
+// cannot be listed (an empty one is no failure).
 template <class Visit>
 std::optional<Cause> forEachEntry(const std::wstring& directory, Visit&& visit) {
   WIN32_FIND_DATAW data;
