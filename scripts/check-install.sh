@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
 prefix=$(mktemp -d /tmp/tcinstallXXXX)
-trap 'rm -rf "$prefix"' EXIT
+scratch=$(mktemp -d /tmp/tcrunXXXX)
+trap 'rm -rf "$prefix" "$scratch"' EXIT
 
 expected="bin/tiercopy
 share/doc/tiercopy/README.md
@@ -27,7 +28,11 @@ if [ "$installed" != "$expected" ]; then
   echo "install tree differs" >&2
   exit 1
 fi
-"$prefix/bin/tiercopy" </dev/null >/dev/null 2>&1 || true  # runs; exit status is always 0
+# The installed program runs, in a directory of its own: it creates files where it runs.
+output=$(cd "$scratch" && "$prefix/bin/tiercopy" </dev/null)
+[ "$output" = "$(printf 'Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]\r')" ] ||
+  { echo "the installed program showed: $output" >&2; exit 1; }
+[ "$(cat "$scratch/TIERCOPY.CFG")" = "$(printf '0\r')" ] || { echo "no TIERCOPY.CFG holding 0" >&2; exit 1; }
 
 (cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null)
 packaged=$(dpkg-deb -c "$build"/tiercopy_*.deb | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
