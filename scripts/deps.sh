@@ -14,6 +14,7 @@ if [ "${1:-}" = "tests" ]; then
   command -v groff >/dev/null || missing+=(groff-base)
   command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
   command -v lintian >/dev/null || missing+=(lintian)
+  command -v logrotate >/dev/null || missing+=(logrotate)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then
