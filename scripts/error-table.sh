@@ -25,14 +25,15 @@ markdown() {
 roff() {
   echo ".\\\" $begin_note"
   awk -F'\t' '
-    # Markdown code spans become bold; backslashes and minus signs are escaped.
+    # Markdown code spans become bold and unhyphenated; backslashes and minus
+    # signs are escaped.
     function roff(text,    out, i, c, bold) {
       gsub(/\\/, "\\(rs", text)
       gsub(/ -/, " \\-", text)
       out = ""; bold = 0
       for (i = 1; i <= length(text); i++) {
         c = substr(text, i, 1)
-        if (c == "`") { out = out (bold ? "\\fR" : "\\fB"); bold = !bold } else out = out c
+        if (c == "`") { out = out (bold ? "\\fR" : "\\fB\\%"); bold = !bold } else out = out c
       }
       return out
     }
