@@ -19,15 +19,18 @@ tiercopy="$build/tiercopy"
 work=$(mktemp -d /tmp/benchXXX)
 trap 'rm -rf "$work"' EXIT
 
-# A node from the example, with the caller at a chosen record.
+# The example installation (a drive C: folder), with the caller at a chosen
+# record; runs happen in its node directory C:\PCB\NODE1.
 make_node() {  # dir record
   mkdir -p "$1"
   cp -R "$root/examples/node/." "$1/"
   printf "$(printf '\\%03o\\%03o' $(($2 & 255)) $(($2 >> 8)))" |
-    dd of="$1/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
+    dd of="$1/C/PCB/NODE1/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
 }
-time_of() {  # dir command... -> median microseconds
-  "$tool/timer" "$runs" "$@" | cut -d' ' -f1
+time_of() {  # dir command... -> median microseconds, run in the node directory
+  local base=$1
+  shift
+  TIERCOPY_DRIVE_C="$base/C" "$tool/timer" "$runs" "$base/C/PCB/NODE1" "$@" | cut -d' ' -f1
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 row() { printf '| %-52s | %12s | %s\n' "$1" "$2" "$3"; }
@@ -42,14 +45,14 @@ empty=$(time_of "$work/node" "$tool/empty")
 row "empty static program (floor)" "$empty" "1.00"
 example=$(time_of "$work/node" "$tiercopy")
 row "complete run, example node" "$example" "$(ratio "$example" "$empty") x empty"
-cpt=$(time_of "$work/node" /bin/cp SECURITY/MEMBER.TXT SECURITY/CPCOPY)
+cpt=$(time_of "$work/node" /bin/cp ../GEN/MEMBER.TXT ../GEN/CPCOPY)
 row "cp of the template" "$cpt" "run is $(ratio "$example" "$cpt") x cp"
 
 # Users files of 10 and of 32,767 records, the caller last.
 for records in 10 32767; do
   make_node "$work/users$records" "$records"
-  head -c $((records * 400)) /dev/zero | tr '\0' 'u' > "$work/users$records/MAIN/USERS"
-  printf '\024' | dd of="$work/users$records/MAIN/USERS" bs=1 seek=$(((records - 1) * 400 + 107)) conv=notrunc status=none
+  head -c $((records * 400)) /dev/zero | tr '\0' 'u' > "$work/users$records/C/PCB/MAIN/USERS"
+  printf '\024' | dd of="$work/users$records/C/PCB/MAIN/USERS" bs=1 seek=$(((records - 1) * 400 + 107)) conv=notrunc status=none
   t=$(time_of "$work/users$records" "$tiercopy")
   row "users file of $records records, caller last" "$t" "$(ratio "$t" "$example") x example"
   eval "users_$records=$t"
@@ -60,26 +63,25 @@ for mib in 1 10; do
   node="$work/big$mib"
   make_node "$node" 2
   awk -v size=$((mib * 1048576)) 'BEGIN { line = "A line of a large template, as a sysop might write it, in CR LF.\r"; n = 0;
-        while (n < size) { print line; n += length(line) + 1 } }' > "$node/SECURITY/MEMBER.TXT"
-  bytes=$(stat -c %s "$node/SECURITY/MEMBER.TXT")
+        while (n < size) { print line; n += length(line) + 1 } }' > "$node/C/PCB/GEN/MEMBER.TXT"
+  bytes=$(stat -c %s "$node/C/PCB/GEN/MEMBER.TXT")
   t=$(time_of "$node" "$tiercopy")
-  c=$(time_of "$node" /bin/cp SECURITY/MEMBER.TXT SECURITY/CPCOPY)
-  b=$(time_of "$node" "$tool/blockcopy" SECURITY/MEMBER.TXT SECURITY/BLKCOPY)
+  c=$(time_of "$node" /bin/cp ../GEN/MEMBER.TXT ../GEN/CPCOPY)
+  b=$(time_of "$node" "$tool/blockcopy" ../GEN/MEMBER.TXT ../GEN/BLKCOPY)
   mbps=$(awk -v n="$bytes" -v t="$t" 'BEGIN { printf "%.0f MB/s", n / t }')
   row "$mib MiB template ($mbps)" "$t" "$(ratio "$t" "$c") x cp, $(ratio "$t" "$b") x 512-byte loop"
 done
 
-# The node inside a directory of 10,000 other entries.
+# The node directory among 10,000 other entries of C:\PCB.
 crowd="$work/crowd"
-mkdir -p "$crowd"
-(cd "$crowd" && seq -f "entry%05g" 1 10000 | xargs touch)
-make_node "$crowd/node" 2
-t=$(time_of "$crowd/node" "$tiercopy")
+make_node "$crowd" 2
+(cd "$crowd/C/PCB" && seq -f "entry%05g" 1 10000 | xargs touch)
+t=$(time_of "$crowd" "$tiercopy")
 row "node among 10,000 entries" "$t" "$(ratio "$t" "$example") x example"
 
 if command -v valgrind >/dev/null; then
   make_node "$work/count" 2
-  instructions=$(cd "$work/count" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tiercopy" 2>&1 >/dev/null |
+  instructions=$(cd "$work/count/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$work/count/C" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tiercopy" 2>&1 >/dev/null |
     awk '/Collected/ { print $4 }')
   row "instructions of a complete run (callgrind)" "$instructions" "goal 150,000"
 fi

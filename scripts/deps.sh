@@ -12,6 +12,9 @@ if [ "${1:-}" = "tests" ]; then
   command -v tmux >/dev/null || missing+=(tmux)
   command -v man >/dev/null || missing+=(man-db)
   command -v groff >/dev/null || missing+=(groff-base)
+  command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+  command -v lintian >/dev/null || missing+=(lintian)
+  command -v logrotate >/dev/null || missing+=(logrotate)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then
