@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fileio/failures/failure.hpp"
+#include "fileio/channels/byte_reader.hpp"
 #include "fileio/channels/field_reader.hpp"
 #include "fileio/channels/channel_close.hpp"
 #include "fileio/channels/file_length.hpp"
@@ -31,17 +32,33 @@ void ensureConfigFile(FileContext& files) {
   closeChannel(files, kChannel);
 }
 
-ConfigTable loadConfigTable(FileContext& files) {
+ConfigTable readConfigFields(FileContext& files, int channel, const ConfigReadWatch& watch) {
   ConfigTable table;
-  openForInput(files, kConfigFile, kChannel);
-  readField(files, kChannel, {&table.count});
+  ConfigRead seen;
+  auto read = [&](float position, std::initializer_list<FieldTarget> targets) {
+    if (!watch) {
+      readField(files, channel, targets);
+      return;
+    }
+    seen.position = position;
+    seen.scanned.clear();
+    seen.start = readPosition(readableChannel(files, channel));
+    readField(files, channel, targets, seen.scanned);
+    seen.end = readPosition(readableChannel(files, channel));
+    watch(seen);
+  };
+  read(0.0f, {&table.count});
   if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
   if (table.count == 0.0f) return table;
   const float limit = table.count;
-  for (float i = 1.0f; i <= limit; i += 1.0f) {
-    readField(files, kChannel, {&table.name(i), &table.level(i)});
-  }
-  closeChannel(files, kChannel);
+  for (float i = 1.0f; i <= limit; i += 1.0f) read(i, {&table.name(i), &table.level(i)});
+  return table;
+}
+
+ConfigTable loadConfigTable(FileContext& files) {
+  openForInput(files, kConfigFile, kChannel);
+  ConfigTable table = readConfigFields(files, kChannel, {});
+  if (table.count != 0.0f) closeChannel(files, kChannel);
   return table;
 }
 
