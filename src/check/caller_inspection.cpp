@@ -136,6 +136,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   }
   NameLookup users = lookUp(node.files, path);
   node.keep("the users file", users);
+  const std::string where = "users file " + shown(path);
   const auto trimmed = fileio::trimTrailingBlanks(path);
   if (trimmed.size() != path.size()) {
     const auto blanks = static_cast<long>(path.size() - trimmed.size());
@@ -175,7 +176,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   section.fact("users file", *users.normalised + " (" + users.facts->hostPath + "), " + byteCount(size) + ", " +
                                  plural(records, "record", "records"));
   if (users.facts->regular && size % kUserRecordLength != 0) {
-    section.problem("users file",
+    section.problem(where,
                     "its size, " + byteCount(size) + ", is not a whole number of 400-byte records: it may not be the "
                         "host's users file, or it is damaged",
                     0, "check that line 29 names the host's users file");
@@ -187,7 +188,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
       tryStage(node.files, kChannel, [&](FileContext& files) { level = readUserLevel(files, path, number); });
   if (trial.errorNumber != 0) {
     std::string why = refusalWords(*users.facts);
-    section.problem("users file",
+    section.problem(where,
                     (why.empty() ? std::string("a run cannot read the caller's record") : why) + ": a run fails with " +
                         errorWords(trial.errorNumber),
                     trial.errorNumber,
@@ -196,7 +197,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
                         : permissionFix(*users.facts));
     return;
   }
-  addHostUser(section, node, users, "users file");
+  addHostUser(section, node, users, where);
   if (!node.userRecordNumber || *node.userRecordNumber < 1.0f) return;
   if (!node.askedLevel) node.callerLevel = level;
   const auto record = static_cast<long>(*node.userRecordNumber);
@@ -205,9 +206,9 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
     const std::string what = "record " + std::to_string(record) + " lies beyond its end (" +
                              plural(records, "record", "records") + "): the caller gets level 0";
     if (node.noCaller || node.askedLevel) {
-      section.note("users file", what);
+      section.note(where, what);
     } else {
-      section.problem("users file", what, 0, "check PCBOARD.SYS and line 29 of PCBOARD.DAT");
+      section.problem(where, what, 0, "check PCBOARD.SYS and line 29 of PCBOARD.DAT");
     }
   }
 }
@@ -226,9 +227,11 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   const std::string raw = rawBytes(node.files, *dat.normalised).value_or("");
   const LineEnds ends = lineEnds(raw);
   int runLines = 0;
-  StageTrial counted = tryStage(node.files, kChannel, [&](FileContext& files) {
+  std::uint32_t lineStart = 0;  // of the last line a run began to read
+  tryStage(node.files, kChannel, [&](FileContext& files) {
     fileio::openForInput(files, kHostConfigFile, kChannel);
     while (!fileio::endOfFile(files, kChannel)) {
+      lineStart = fileio::readPosition(*files.channels.find(kChannel));
       fileio::readLine(files, kChannel);
       ++runLines;
     }
@@ -254,10 +257,9 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
     return;
   }
   if (read.errorNumber != 0) {
-    const std::uint32_t at = counted.position.value_or(read.position.value_or(0));
     if (read.errorNumber == errors::IllegalFunctionCall) {
-      section.problem("PCBOARD.DAT line " + std::to_string(editorLine(raw, at)),
-                      std::string("a line is longer than 32,766 bytes") +
+      section.problem("PCBOARD.DAT line " + std::to_string(editorLine(raw, lineStart)),
+                      "line " + std::to_string(runLines + 1) + " as a run reads it is longer than 32,766 bytes" +
                           (ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line ends)"
                                             : "") +
                           ": a run fails with 5",

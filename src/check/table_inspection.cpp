@@ -78,6 +78,7 @@ struct TemplateSurvey {
   std::optional<std::string> raw;
   LineEnds ends;
   int runLines = 0;
+  std::uint32_t lineStart = 0;  // of the last line a run began to read
   StageTrial trial;
 };
 
@@ -92,6 +93,7 @@ TemplateSurvey surveyTemplate(NodeKnowledge& node, const std::string& path) {
     fileio::openForInput(files, path, kTemplateChannel);
     Text line;
     while (!fileio::endOfFile(files, kTemplateChannel)) {
+      survey.lineStart = fileio::readPosition(*files.channels.find(kTemplateChannel));
       fileio::readLineInto(files, kTemplateChannel, line);
       ++survey.runLines;
     }
@@ -445,9 +447,8 @@ class TableInspection {
                                   errorWords(failed) + " and an empty security file",
                        failed, "put the template in the security directory, or correct its name here");
     } else if (failed == errors::IllegalFunctionCall && survey.raw) {
-      const std::uint32_t at = survey.trial.position.value_or(0);
-      section_.problem(path + " line " + std::to_string(editorLine(*survey.raw, at)),
-                       std::string("a line is longer than 32,766 bytes") +
+      section_.problem(survey.name.given + " line " + std::to_string(editorLine(*survey.raw, survey.lineStart)),
+                       "line " + std::to_string(survey.runLines + 1) + " as a run reads it is longer than 32,766 bytes" +
                            (survey.ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line "
                                                       "ends)"
                                                     : "") +
@@ -459,7 +460,7 @@ class TableInspection {
                                   ": callers of " + who + " get " + errorWords(failed),
                        failed, permissionFix(*survey.name.facts));
     } else if (survey.ends.lfAlone > 0) {
-      section_.problem(path + " line " + std::to_string(survey.ends.firstLfAloneLine),
+      section_.problem(survey.name.given + " line " + std::to_string(survey.ends.firstLfAloneLine),
                        plural(survey.ends.lfAlone, "line ends", "lines end") +
                            " in LF alone, which a run does not take for a line end: it copies the template as " +
                            plural(survey.runLines, "line", "lines"),
