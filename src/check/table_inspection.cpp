@@ -53,7 +53,7 @@ Loaded load(NodeKnowledge& node, const std::string& raw) {
   Loaded loaded;
   loaded.trial = tryStage(node.files, kChannel, [&](FileContext& files) {
     fileio::openForInput(files, kCfg, kChannel);
-    loaded.table = readConfigFields(files, kChannel, [&](const ConfigRead& read) { loaded.reads.push_back(read); });
+    readConfigFields(files, kChannel, loaded.table, [&](const ConfigRead& read) { loaded.reads.push_back(read); });
     if (loaded.table.count == 0.0f) return;
     for (;;) {
       const std::uint32_t at = fileio::readPosition(*files.channels.find(kChannel));
@@ -132,6 +132,7 @@ class TableInspection {
     Loaded loaded = load(node_, raw_);
     table_ = loaded.table;
     reads_ = loaded.reads;
+    loadFailed_ = loaded.trial.errorNumber != 0;
     if (!count(loaded)) return std::move(section_);
     entries();
     if (loaded.trial.errorNumber != 0) {
@@ -150,8 +151,8 @@ class TableInspection {
                        plural(loaded.ignored, "entry after the count is", "entries after the count are") +
                            " ignored by a run",
                        0, "set the count on line " + std::to_string(countLine_) + " to " +
-                              number(std::min(table_.count + static_cast<float>(loaded.ignored),
-                                              static_cast<float>(kMaxEntries))));
+                              std::to_string(std::min(static_cast<int>(reads_.size()) - 1 + loaded.ignored,
+                                                      kMaxEntries)));
     }
     duplicates();
     levelTable();
@@ -160,7 +161,9 @@ class TableInspection {
 
  private:
   std::string lineAt(std::uint32_t offset) const {
-    return std::string(kCfg) + " line " + std::to_string(editorLine(raw_, skipSpace(raw_, offset)));
+    const std::uint32_t at = skipSpace(raw_, offset);
+    if (at >= raw_.size()) return std::string(kCfg) + " line " + std::to_string(std::max(ends_.lines, 1)) + " (the end)";
+    return std::string(kCfg) + " line " + std::to_string(editorLine(raw_, at));
   }
 
   void missing(const NameLookup& cfg) {
@@ -201,7 +204,7 @@ class TableInspection {
     countLine_ = editorLine(raw_, skipSpace(raw_, read.start));
     const std::string where = lineAt(read.start);
     section_.fact("count", number(rawCount_) + " (line " + std::to_string(countLine_) + ")");
-    if (!hasDigit(field)) {
+    if (!hasDigit(field) || (ends_.byteOrderMark && rawCount_ == 0.0f)) {
       const bool comment = !field.empty() && (field[0] == ';' || field[0] == '#' || field[0] == '\'');
       section_.problem(where,
                        ends_.byteOrderMark
@@ -263,11 +266,17 @@ class TableInspection {
       problem("the level \"" + shown(levelField, 30) + "\" holds no number: a run reads level 0" +
                   (semicolon ? "; a ';' stands where a ',' belongs" : ""),
               kEntryForm);
+    } else if (levelField.find('\n') != std::string::npos) {
+      problem("the level field \"" + shown(levelField, 30) +
+                  "\" runs on past a line that ends in LF alone: a run reads it as " + number(level),
+              kUnixToDos);
     } else if (!isPlainNumber(levelField)) {
-      const bool letter = levelField.find_first_of("OoIl") != std::string::npos;
+      std::string asDigits = levelField;
+      for (char& c : asDigits) c = c == 'O' || c == 'o' ? '0' : c == 'I' || c == 'l' ? '1' : c;
+      const bool letter = isPlainNumber(asDigits);
       problem("the level \"" + shown(levelField, 30) + "\" is read as " + number(level) +
                   (letter ? ": a letter stands where a digit belongs" : semicolon ? ": a ';' stands where a ',' belongs" : ""),
-              "write the level in digits only");
+              semicolon ? kEntryForm : "write the level in digits only");
     } else if (level < 0.0f || level > 255.0f) {
       problem("the level " + number(level) + " is outside 0 to 255: no caller has it", "use a level from 0 to 255");
     } else if (!isWhole(level)) {
@@ -275,7 +284,7 @@ class TableInspection {
     }
     if (name.empty()) {
       problem("the template name is empty", kEntryForm);
-    } else if (name.find_first_not_of("0123456789 ") == std::string::npos) {
+    } else if (name.find_first_not_of("0123456789 ") == std::string::npos && (!hasDigit(levelField) || loadFailed_)) {
       problem("the template name \"" + shown(name, 30) +
                   "\" is a number: a field seems to be missing before it, so the fields after it are read one place "
                   "off",
@@ -293,8 +302,7 @@ class TableInspection {
 
   void loadFailure(const Loaded& loaded) {
     const std::uint16_t failed = loaded.trial.errorNumber;
-    const std::uint32_t at = loaded.trial.position.value_or(static_cast<std::uint32_t>(raw_.size()));
-    const std::string where = std::string(kCfg) + " line " + std::to_string(editorLine(raw_, std::min<std::uint32_t>(at, static_cast<std::uint32_t>(raw_.size()))));
+    const std::string where = lineAt(loaded.trial.position.value_or(static_cast<std::uint32_t>(raw_.size())));
     const int read = static_cast<int>(loaded.reads.size()) - 1;
     if (failed == errors::InputPastEnd && read >= 0) {
       section_.problem(where,
@@ -394,7 +402,8 @@ class TableInspection {
       return;
     }
     const int entry = node_.entryOfSlot[static_cast<std::size_t>(slot)];
-    const std::string where = entry > 0 ? node_.entryWhere[entry] : lineAt(reads_.front().start);
+    const bool read = node_.entryWhere.count(entry) != 0;
+    const std::string where = read ? node_.entryWhere[entry] : lineAt(reads_.front().start);
     const Text& name = sorted.names[static_cast<std::size_t>(slot)];
     SecurityNames first = securityNames(prefixLine, levelText(static_cast<float>(from)), name);
     SecurityNames last = securityNames(prefixLine, levelText(static_cast<float>(to)), name);
@@ -404,6 +413,11 @@ class TableInspection {
     section_.fact(label, (name.empty() ? std::string("(an empty slot)") : shown(name, 30)) + " -> " +
                              shownRange.securityFiles);
 
+    // Without line 25 a template's path is not known.
+    if (!node_.prefixLine) {
+      ranges_.push_back(shownRange);
+      return;
+    }
     auto known = surveys.find(first.templatePath);
     const bool firstTime = known == surveys.end();
     if (firstTime) known = surveys.emplace(first.templatePath, surveyTemplate(node_, first.templatePath)).first;
@@ -421,13 +435,26 @@ class TableInspection {
       if (survey.trial.errorNumber == 0 && survey.runLines != survey.ends.lines) {
         status += " (" + plural(survey.runLines, "line", "lines") + " to a run)";
       }
+    } else if (survey.name.nameError != 0) {
+      status = "not a valid DOS name";
     } else if (survey.name.exists()) {
       status = "not a plain file";
     } else {
       status = "missing";
     }
-    section_.fact("", "template " + path + ": " + status);
     if (!firstTime) return;
+    section_.fact("", "template " + path + ": " + status);
+    if (!read) {
+      section_.problem(where,
+                       "callers of " + levels(from, to) + " get slot " + std::to_string(slot) +
+                           ", which holds no entry (the count " + number(table_.count) +
+                           " is not a whole number): a run takes the security directory itself for the template" +
+                           (failed != 0 || survey.trial.errorNumber != 0
+                                ? " and fails with " + errorWords(survey.trial.errorNumber)
+                                : ""),
+                       survey.trial.errorNumber, "set the count to the number of entries");
+      return;
+    }
     templateProblems(survey, path, where, levels(from, to));
   }
 
@@ -501,6 +528,7 @@ class TableInspection {
   std::vector<ConfigRead> reads_;
   float rawCount_ = 0.0f;
   int countLine_ = 1;
+  bool loadFailed_ = false;
   std::set<int> flagged_;
 };
 

@@ -21,13 +21,14 @@ constexpr char kRed[] = "\x1b[1;31m";
 constexpr char kYellow[] = "\x1b[33m";
 constexpr char kGreen[] = "\x1b[32m";
 
+// Split at each blank; the empty words keep a run of blanks as it is.
 std::vector<std::string> words(const std::string& text) {
   std::vector<std::string> result;
   std::size_t start = 0;
   while (start < text.size()) {
     auto end = text.find(' ', start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) result.push_back(text.substr(start, end - start));
+    result.push_back(text.substr(start, end - start));
     start = end + 1;
   }
   return result;
@@ -41,6 +42,7 @@ std::string wrapped(const std::string& first, const std::string& text, std::size
   bool lineEmpty = true;
   const std::string margin(indent, ' ');
   for (std::string word : words(text)) {
+    if (word.empty() && lineEmpty) continue;  // no blanks at the start of a line
     for (;;) {
       const std::size_t need = word.size() + (lineEmpty ? 0 : 1);
       if (column + need <= width) {

@@ -32,8 +32,7 @@ void ensureConfigFile(FileContext& files) {
   closeChannel(files, kChannel);
 }
 
-ConfigTable readConfigFields(FileContext& files, int channel, const ConfigReadWatch& watch) {
-  ConfigTable table;
+void readConfigFields(FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch) {
   ConfigRead seen;
   auto read = [&](float position, std::initializer_list<FieldTarget> targets) {
     if (!watch) {
@@ -49,15 +48,15 @@ ConfigTable readConfigFields(FileContext& files, int channel, const ConfigReadWa
   };
   read(0.0f, {&table.count});
   if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
-  if (table.count == 0.0f) return table;
+  if (table.count == 0.0f) return;
   const float limit = table.count;
   for (float i = 1.0f; i <= limit; i += 1.0f) read(i, {&table.name(i), &table.level(i)});
-  return table;
 }
 
 ConfigTable loadConfigTable(FileContext& files) {
+  ConfigTable table;
   openForInput(files, kConfigFile, kChannel);
-  ConfigTable table = readConfigFields(files, kChannel, {});
+  readConfigFields(files, kChannel, table, {});
   if (table.count != 0.0f) closeChannel(files, kChannel);
   return table;
 }

@@ -45,8 +45,9 @@ struct ConfigRead {
 };
 using ConfigReadWatch = std::function<void(const ConfigRead&)>;
 // The reading part of load, on a channel already open for input; it leaves
-// the channel open. Each read that succeeds is shown to watch.
-ConfigTable readConfigFields(fileio::FileContext& files, int channel, const ConfigReadWatch& watch);
+// the channel open, and the table holds what was read when a read fails.
+// Each read that succeeds is shown to watch.
+void readConfigFields(fileio::FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch);
 void sortConfigTable(ConfigTable& table);
 // The position whose template serves the caller level.
 float chooseEntry(ConfigTable& table, float callerLevel);

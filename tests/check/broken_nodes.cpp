@@ -31,7 +31,7 @@ void remove(const NodeDir& dir, const std::string& name) { ::unlink(dir.file(nam
 const std::vector<BrokenNode>& brokenNodes() {
   static const std::vector<BrokenNode> nodes = {
       // TIERCOPY.CFG
-      {"table-with-lf-alone", [](const NodeDir& d) { table(d, withLfAlone(kTable)); }, "TIERCOPY.CFG line", 62},
+      {"table-with-lf-alone", [](const NodeDir& d) { table(d, withLfAlone(kTable)); }, "TIERCOPY.CFG line 2", 62},
       {"semicolon-for-comma",
        [](const NodeDir& d) { table(d, std::regex_replace(kTable, std::regex("\",([0-9])"), "\";$1")); },
        "TIERCOPY.CFG line 2", 0},
@@ -40,7 +40,7 @@ const std::vector<BrokenNode>& brokenNodes() {
       {"count-one-too-low", [](const NodeDir& d) { table(d, replaced(kTable, "4\r\n", "3\r\n")); },
        "TIERCOPY.CFG line 5", 0},
       {"count-too-high", [](const NodeDir& d) { table(d, replaced(kTable, "4\r\n", "5\r\n")); },
-       "TIERCOPY.CFG line 6", 62},
+       "TIERCOPY.CFG line 5 (the end)", 62},
       {"level-missing", [](const NodeDir& d) { table(d, replaced(kTable, "\"MEMBER.TXT\",20", "\"MEMBER.TXT\"")); },
        "TIERCOPY.CFG line 3", 62},
       {"comment-on-top", [](const NodeDir& d) { table(d, "; the tiers of this board\r\n" + kTable); },
