@@ -8,6 +8,7 @@ prefix=$(mktemp -d /tmp/tcinstallXXXX)
 trap 'rm -rf "$prefix"' EXIT
 
 expected="bin/tiercopy
+bin/tiercopy-check
 share/doc/tiercopy/README.md
 share/doc/tiercopy/examples/node/MAIN/USERS
 share/doc/tiercopy/examples/node/PCBOARD.DAT
@@ -18,7 +19,9 @@ share/doc/tiercopy/examples/node/SECURITY/SYSOP.TXT
 share/doc/tiercopy/examples/node/SECURITY/VISITOR.TXT
 share/doc/tiercopy/examples/node/TIERCOPY.CFG
 share/doc/tiercopy/performance.md
+share/man/man1/tiercopy-check.1
 share/man/man1/tiercopy.1"
+expected=$(sort <<<"$expected")
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
@@ -28,6 +31,7 @@ if [ "$installed" != "$expected" ]; then
   exit 1
 fi
 "$prefix/bin/tiercopy" </dev/null >/dev/null 2>&1 || true  # runs; exit status is always 0
+"$prefix/bin/tiercopy-check" --version >/dev/null
 
 (cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null)
 packaged=$(dpkg-deb -c "$build"/tiercopy_*.deb | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
@@ -42,10 +46,13 @@ echo
 if command -v groff >/dev/null; then
   warnings=$(groff -ww -z -man man/tiercopy.1 2>&1)
   [ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings" >&2; exit 1; }
+  warnings=$(groff -ww -z -man man/tiercopy-check.1 2>&1)
+  [ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings (tiercopy-check)" >&2; exit 1; }
   echo "manual page: groff -ww clean"
 fi
 if command -v mandoc >/dev/null; then
   mandoc -T lint -W warning man/tiercopy.1
+  mandoc -T lint -W warning man/tiercopy-check.1
   echo "manual page: mandoc lint clean"
 fi
 echo "install tree and package: as expected"
