@@ -2,6 +2,7 @@
 // names the file and line of the mistake, says what a run ends with, fits
 // 80 columns and exits 1; on the example node it finds nothing.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
@@ -86,6 +87,30 @@ TEST(CheckOfAGoodNode, ALevelShowsWhatThatCallerGetsWithNoCallerOnLine) {
   EXPECT_EQ(jsonList(run, "creates"), (std::vector<std::string>{dir.file("OLDFILE.$$$"), dir.file("SEC/50")}));
   // Without --level the same node has nobody on line, which is a problem.
   EXPECT_EQ(runCheck(dir.path(), {}, nodeEnvironment()).status, 1);
+}
+
+// Run as root, the check can write everything; the host's own process, taken
+// to be the owner of the node directory, may not.
+TEST(CheckAsRoot, NamesTheFilesTheHostsOwnProcessCouldNotWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chown(dir.file("USERS").c_str(), kNobody, kNobody), 0);  // this one the host may write
+  CheckRun run = runCheck(dir.path(), {}, nodeEnvironment());
+  EXPECT_EQ(run.status, 1) << run.output;
+  const std::string json = runCheck(dir.path(), {"--json"}, nodeEnvironment()).output;
+  for (const char* file : {"PCBOARD.SYS", "TIERCOPY.CFG"}) {
+    EXPECT_NE(json.find(dir.file(file) + " belongs to root:root with mode 0644: a host process running as nobody"),
+              std::string::npos)
+        << file << json;
+  }
+  EXPECT_EQ(json.find(dir.file("USERS") + " belongs to"), std::string::npos);
+  EXPECT_NE(json.find("a run creates " + dir.file("SEC/20") + ", but its directory belongs to root:root"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"fix\": \"chown nobody " + dir.file("PCBOARD.SYS")), std::string::npos);
 }
 
 }  // namespace
