@@ -22,11 +22,13 @@ int main(int argc, char** argv) {
   }
   const CheckOptions& options = parsed.options;
   std::error_code error;
-  const std::string shown = options.directory.value_or(std::filesystem::current_path(error).string());
-  if (!std::filesystem::is_directory(shown, error)) {
-    std::fprintf(stderr, "tiercopy-check: %s is not a directory\n", shown.c_str());
+  const std::string given = options.directory.value_or(".");
+  if (!std::filesystem::is_directory(given, error)) {
+    std::fprintf(stderr, "tiercopy-check: %s is not a directory\n", given.c_str());
     return 2;
   }
+  const auto canonical = std::filesystem::canonical(given, error);
+  const std::string shown = error ? given : canonical.string();
   std::fflush(stdout);
   const bool noColour = std::getenv("NO_COLOR") != nullptr;
   tiercopy::platform::HostOptions host{options.directory, false};
