@@ -100,22 +100,27 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
   NameLookup file = lookUp(node.files, names.securityFile);
   if (prefix.back() != '\\') {
     std::uint16_t number = file.nameError != 0 ? file.nameError : file.cause ? errors::PathNotFound : 0;
-    section.problem("PCBOARD.DAT line 25",
-                    "\"" + shown(prefix) + "\" does not end in a backslash, so the level and the template names "
-                        "are joined to it: the security file for level " + level + " is " + names.securityFile +
-                        (number != 0 ? ", and a run fails with " + errorWords(number)
-                                     : ", beside the directory, not in it"),
-                    number, "end line 25 with a backslash: " + prefix + "\\");
+    section.problem(
+        "PCBOARD.DAT line 25",
+        "\"" + shown(prefix) +
+            "\" does not end in a backslash, so the level and the template names "
+            "are joined to it: the security file for level " +
+            level + " is " + names.securityFile +
+            (number != 0 ? ", and a run fails with " + errorWords(number) : ", beside the directory, not in it"),
+        number, "end line 25 with a backslash: " + prefix + "\\");
     return;
   }
   if (file.nameError != 0) {
-    section.problem("PCBOARD.DAT line 25", "\"" + shown(prefix) + "\" is not a valid DOS directory name: a run fails with " +
-                        errorWords(file.nameError), file.nameError, "correct line 25");
+    section.problem(
+        "PCBOARD.DAT line 25",
+        "\"" + shown(prefix) + "\" is not a valid DOS directory name: a run fails with " + errorWords(file.nameError),
+        file.nameError, "correct line 25");
     return;
   }
   if (file.cause) {
     section.problem("PCBOARD.DAT line 25",
-                    "the security directory " + prefix + " does not exist: a run fails with 76 when it writes the "
+                    "the security directory " + prefix +
+                        " does not exist: a run fails with 76 when it writes the "
                         "security file",
                     errors::PathNotFound, "create the directory, or correct line 25");
     return;
@@ -147,8 +152,9 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
                     0, "remove the blanks at the end of line 29");
   }
   if (users.nameError != 0) {
-    section.problem("PCBOARD.DAT line 29", "\"" + shown(path) + "\" is not a valid DOS name: a run fails with " +
-                        errorWords(users.nameError), users.nameError, "correct line 29");
+    section.problem("PCBOARD.DAT line 29",
+                    "\"" + shown(path) + "\" is not a valid DOS name: a run fails with " + errorWords(users.nameError),
+                    users.nameError, "correct line 29");
     return;
   }
   if (users.cause) {
@@ -159,14 +165,16 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
                     drive ? "names drive " + letter + ":, which this host does not have: a run fails with 76"
                           : "the directory of " + *users.normalised + " does not exist: a run fails with 76",
                     errors::PathNotFound,
-                    drive ? "set TIERCOPY_DRIVE_" + letter + " to the directory that holds that drive, or correct line 29"
-                          : "correct line 29");
+                    drive
+                        ? "set TIERCOPY_DRIVE_" + letter + " to the directory that holds that drive, or correct line 29"
+                        : "correct line 29");
     return;
   }
   if (!users.exists()) {
     section.fact("users file", *users.normalised + ": missing");
     section.problem("PCBOARD.DAT line 29",
-                    "the users file " + *users.normalised + " does not exist: a run creates it empty and gives every "
+                    "the users file " + *users.normalised +
+                        " does not exist: a run creates it empty and gives every "
                         "caller level 0",
                     0, "correct line 29 to name the host's users file");
     return;
@@ -177,7 +185,8 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
                                  plural(records, "record", "records"));
   if (users.facts->regular && size % kUserRecordLength != 0) {
     section.problem(where,
-                    "its size, " + byteCount(size) + ", is not a whole number of 400-byte records: it may not be the "
+                    "its size, " + byteCount(size) +
+                        ", is not a whole number of 400-byte records: it may not be the "
                         "host's users file, or it is damaged",
                     0, "check that line 29 names the host's users file");
   }
@@ -218,8 +227,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   node.keep("PCBOARD.DAT", dat);
   if (!dat.exists()) {
     section.fact("PCBOARD.DAT", "missing");
-    section.problem("PCBOARD.DAT", "is missing from the node directory: a run fails with 53",
-                    errors::FileNotFound,
+    section.problem("PCBOARD.DAT", "is missing from the node directory: a run fails with 53", errors::FileNotFound,
                     "put the host's PCBOARD.DAT in the node directory (line 25: the security directory, line 29: "
                     "the users file)");
     return;
@@ -258,18 +266,18 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   }
   if (read.errorNumber != 0) {
     if (read.errorNumber == errors::IllegalFunctionCall) {
-      section.problem("PCBOARD.DAT line " + std::to_string(editorLine(raw, lineStart)),
-                      "line " + std::to_string(runLines + 1) + " as a run reads it is longer than 32,766 bytes" +
-                          (ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line ends)"
-                                            : "") +
-                          ": a run fails with 5",
-                      read.errorNumber,
-                      ends.lfAlone > 0 ? "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)"
-                                       : "split the line");
+      section.problem(
+          "PCBOARD.DAT line " + std::to_string(editorLine(raw, lineStart)),
+          "line " + std::to_string(runLines + 1) + " as a run reads it is longer than 32,766 bytes" +
+              (ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line ends)" : "") +
+              ": a run fails with 5",
+          read.errorNumber,
+          ends.lfAlone > 0 ? "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)" : "split the line");
     } else {
       const std::string why = refusalWords(*dat.facts);
-      section.problem("PCBOARD.DAT", (why.empty() ? std::string("a run cannot read it") : why) +
-                                         ": a run fails with " + errorWords(read.errorNumber),
+      section.problem("PCBOARD.DAT",
+                      (why.empty() ? std::string("a run cannot read it") : why) + ": a run fails with " +
+                          errorWords(read.errorNumber),
                       read.errorNumber, "give it read permission: chmod a+r " + dat.facts->hostPath);
     }
     return;

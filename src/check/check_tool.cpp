@@ -30,8 +30,7 @@ Report checkNode(platform::Platform& platform, const CheckOptions& options, cons
   return report;
 }
 
-int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown,
-             bool noColour) {
+int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour) {
   Report report = checkNode(platform, options, nodeShown);
   // Anything the read-only view had to refuse is a fault of the check itself.
   const int status = !report.refused.empty() ? 2 : report.problems() > 0 ? 1 : 0;

@@ -14,7 +14,6 @@ namespace tiercopy::check {
 // The whole report for the node of the platform's working directory.
 Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown);
 
-int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown,
-             bool noColour);
+int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour);
 
 }  // namespace tiercopy::check

@@ -3,6 +3,8 @@
 #include "fileio/channels/file_names.hpp"
 #include "fileio/failures/failure.hpp"
 #include "fileio/failures/messages.hpp"
+#include "fileio/values/number_text.hpp"
+#include "fileio/values/text.hpp"
 
 namespace tiercopy::check {
 
@@ -10,8 +12,7 @@ NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete)
   NameLookup result;
   result.given = std::string(name);
   try {
-    result.normalised = fileio::normaliseName(name, forDelete ? fileio::NameUse::Delete : fileio::NameUse::Open,
-                                              files);
+    result.normalised = fileio::normaliseName(name, forDelete ? fileio::NameUse::Delete : fileio::NameUse::Open, files);
   } catch (const fileio::Failure& failure) {
     result.nameError = failure.number();
     return result;
@@ -26,8 +27,8 @@ NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete)
 }
 
 std::optional<std::string> rawBytes(platform::Files& files, const std::string& normalised, std::uint32_t limit) {
-  auto opened = files.open(normalised, platform::Access::Read, platform::Sharing::DenyNone,
-                           platform::Disposition::OpenExisting);
+  auto opened =
+      files.open(normalised, platform::Access::Read, platform::Sharing::DenyNone, platform::Disposition::OpenExisting);
   if (!opened.ok()) return std::nullopt;
   const platform::Handle handle = opened.value().handle;
   std::string bytes;
@@ -138,6 +139,10 @@ std::string permissionFix(const platform::FileFacts& facts) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
   if (facts.readOnly || facts.opening) return "give it write permission: chmod u+w " + facts.hostPath;
   return "check the permissions of " + facts.hostPath;
+}
+
+std::string numberWords(float value) {
+  return fileio::trimLeadingBlanks(fileio::trimTrailingBlanks(fileio::numberText(value)));
 }
 
 std::string byteCount(std::uint64_t count) {

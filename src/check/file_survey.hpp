@@ -17,7 +17,7 @@ struct NameLookup {
   std::optional<std::string> normalised;  // as the file-name rules make it
   std::uint16_t nameError = 0;            // their number when they refuse it
   std::optional<platform::FileFacts> facts;
-  std::optional<platform::Cause> cause;   // why the name leads nowhere
+  std::optional<platform::Cause> cause;  // why the name leads nowhere
   bool exists() const { return facts && facts->exists; }
   bool isFile() const { return facts && facts->exists && facts->regular; }
 };
@@ -33,11 +33,11 @@ struct LineEnds {
   int crlf = 0;
   int lfAlone = 0;
   int crAlone = 0;
-  int lines = 0;            // as an editor counts them
+  int lines = 0;             // as an editor counts them
   int firstLfAloneLine = 0;  // the editor line of the first LF alone, or 0
   bool byteOrderMark = false;
   std::optional<std::uint32_t> endOfTextMark;  // offset of the first 1Ah
-  std::string words() const;  // "CR LF", "LF alone", "mixed: 3 CR LF, 2 LF alone", "no line ends"
+  std::string words() const;                   // "CR LF", "LF alone", "mixed: 3 CR LF, 2 LF alone", "no line ends"
 };
 LineEnds lineEnds(std::string_view bytes);
 
@@ -56,6 +56,9 @@ std::string errorWords(std::uint16_t number);
 // sysop's words ("it is read-only"); empty when the facts do not tell.
 std::string refusalWords(const platform::FileFacts& facts);
 std::string permissionFix(const platform::FileFacts& facts);
+
+// A single-precision value as a run shows it, without blanks: "20", "2.5".
+std::string numberWords(float value);
 
 // "1 byte", "2,000 bytes".
 std::string byteCount(std::uint64_t count);

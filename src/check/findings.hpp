@@ -11,9 +11,9 @@
 namespace tiercopy::check {
 
 struct Finding {
-  bool problem = true;  // a note says something worth knowing that is no fault
-  std::string where;    // "TIERCOPY.CFG line 3", "PCBOARD.SYS bytes 23 and 24"
-  std::string what;     // in the sysop's words
+  bool problem = true;            // a note says something worth knowing that is no fault
+  std::string where;              // "TIERCOPY.CFG line 3", "PCBOARD.SYS bytes 23 and 24"
+  std::string what;               // in the sysop's words
   std::uint16_t errorNumber = 0;  // what a run would end with here; 0 when it would not fail
   std::string fix;
 };
@@ -24,7 +24,7 @@ struct Fact {
 };
 
 struct Section {
-  std::string key;    // for scripts: "names", "previous-file", "table", "caller", "run"
+  std::string key;  // for scripts: "names", "previous-file", "table", "caller", "run"
   std::string title;
   std::vector<Fact> facts;
   std::vector<Finding> findings;

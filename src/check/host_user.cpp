@@ -54,8 +54,8 @@ std::optional<Finding> hostUserRefusal(const NodeKnowledge& node, const NameLook
   auto directory = node.files.describe(parentDos(*file.normalised));
   if (!directory.ok() || !directory.value().exists || writableBy(directory.value(), host)) return std::nullopt;
   return Finding{true, where,
-                 "a run creates " + file.facts->hostPath + ", but its directory belongs to " +
-                     directory.value().owner + " with mode " + octal(directory.value().mode) + ": " + as +
+                 "a run creates " + file.facts->hostPath + ", but its directory belongs to " + directory.value().owner +
+                     " with mode " + octal(directory.value().mode) + ": " + as +
                      " cannot create it, and its run fails with 75 (this check runs as root)",
                  fileio::errors::PathFileAccessError,
                  "chown " + host.user + " " + directory.value().hostPath + ", or chmod a+w it"};

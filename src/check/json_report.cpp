@@ -61,8 +61,8 @@ std::string jsonReport(const Report& report, int status) {
     for (std::size_t i = 0; i < section.findings.size(); ++i) {
       const auto& finding = section.findings[i];
       out += std::string(i == 0 ? "" : ",") + "\n       {\"problem\": " + (finding.problem ? "true" : "false") +
-             ", \"where\": " + quoted(finding.where) + ", \"what\": " + quoted(finding.what) + ", \"error\": " +
-             (finding.errorNumber != 0 ? std::to_string(finding.errorNumber) : std::string("null")) +
+             ", \"where\": " + quoted(finding.where) + ", \"what\": " + quoted(finding.what) +
+             ", \"error\": " + (finding.errorNumber != 0 ? std::to_string(finding.errorNumber) : std::string("null")) +
              ", \"fix\": " + quoted(finding.fix) + "}";
     }
     out += "]}";
@@ -72,8 +72,8 @@ std::string jsonReport(const Report& report, int status) {
     const auto& range = report.ranges[i];
     out += std::string(i == 0 ? "" : ",") + "\n    {\"from\": " + std::to_string(range.from) +
            ", \"to\": " + std::to_string(range.to) + ", \"template\": " + quoted(range.templateName) +
-           ", \"templatePath\": " + quoted(range.templatePath) + ", \"securityFiles\": " +
-           quoted(range.securityFiles) + ", \"templateThere\": " + (range.templateThere ? "true" : "false") +
+           ", \"templatePath\": " + quoted(range.templatePath) + ", \"securityFiles\": " + quoted(range.securityFiles) +
+           ", \"templateThere\": " + (range.templateThere ? "true" : "false") +
            ", \"error\": " + (range.errorNumber != 0 ? std::to_string(range.errorNumber) : std::string("null")) + "}";
   }
   const Prediction& run = report.prediction;

@@ -35,10 +35,9 @@ Section inspectNames(NodeKnowledge& node) {
 
   auto drive = node.files.currentDrive();
   if (!drive) {
-    section.problem("node directory",
-                    "lies under no drive root, so it has no DOS name: a run fails with 68 at its first file",
-                    fileio::errors::DeviceUnavailable,
-                    "set TIERCOPY_DRIVE_C to a directory that holds the node directory");
+    section.problem(
+        "node directory", "lies under no drive root, so it has no DOS name: a run fails with 68 at its first file",
+        fileio::errors::DeviceUnavailable, "set TIERCOPY_DRIVE_C to a directory that holds the node directory");
     return section;
   }
   auto directory = node.files.currentDirectory(*drive);

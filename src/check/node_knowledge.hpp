@@ -23,19 +23,19 @@ struct NodeKnowledge {
 
   // DOS names
   std::optional<std::string> currentDirectory;  // "C:\TMP\NODE"
-  std::optional<platform::FileFacts> node;       // the node directory itself
+  std::optional<platform::FileFacts> node;      // the node directory itself
 
   // the caller
   std::optional<fileio::Text> prefixLine;  // line 25 as read
   std::optional<fileio::Text> usersPath;   // line 29 as read
   std::optional<float> userRecordNumber;
-  std::optional<float> callerLevel;  // the caller's, or the one asked for
+  std::optional<float> callerLevel;              // the caller's, or the one asked for
   std::optional<std::string> securityDirectory;  // normalised, from line 25
-  bool noCaller = false;  // PCBOARD.SYS names nobody
+  bool noCaller = false;                         // PCBOARD.SYS names nobody
 
   // the table, sorted as a run sorts it, with each slot's entry in file order
   std::optional<selection::ConfigTable> table;
-  std::vector<int> entryOfSlot;         // slot -> entry number (1 up), 0 for slot 0
+  std::vector<int> entryOfSlot;           // slot -> entry number (1 up), 0 for slot 0
   std::map<int, std::string> entryWhere;  // entry number -> "TIERCOPY.CFG line 3"
 
   // Host paths of the files a run reads or keeps, by what they are:

@@ -127,8 +127,8 @@ void OverlayFiles::holdInMemory(Node& node, OpenFile& file) {
   if (own) below_.close(source);
 }
 
-Result<std::size_t> OverlayFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer,
-                                         std::size_t count, bool respectLocks) {
+Result<std::size_t> OverlayFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
+                                         bool respectLocks) {
   OpenFile* file = nullptr;
   Node* node = nodeOf(handle, &file);
   if (node == nullptr) return Cause::GeneralFailure;
@@ -194,8 +194,7 @@ std::optional<Cause> OverlayFiles::remove(const std::string& path) {
   return std::nullopt;
 }
 
-Result<std::vector<std::string>> OverlayFiles::findFiles(const std::string& directory,
-                                                        const std::string& pattern) {
+Result<std::vector<std::string>> OverlayFiles::findFiles(const std::string& directory, const std::string& pattern) {
   auto listed = below_.findFiles(directory, pattern);
   journal_.push_back({"search", directory + (directory.size() == 3 ? "" : "\\") + pattern,
                       listed.ok() ? std::nullopt : std::optional<Cause>(listed.cause())});

@@ -27,9 +27,9 @@ class OverlayFiles : public platform::Files {
   enum class ChangeKind { Created, Written, Deleted };
   struct Change {
     ChangeKind kind;
-    std::string dosName;   // the name the program first used for it
+    std::string dosName;  // the name the program first used for it
     std::string hostPath;
-    std::uint32_t size;    // afterwards; for a deleted file, before
+    std::uint32_t size;  // afterwards; for a deleted file, before
   };
   // What the host would hold differently, in the order the files were first touched.
   std::vector<Change> changes() const;
@@ -47,8 +47,8 @@ class OverlayFiles : public platform::Files {
   std::optional<char> currentDrive() override { return below_.currentDrive(); }
   std::optional<std::string> currentDirectory(char drive) override { return below_.currentDirectory(drive); }
   bool sharingAvailable() override { return below_.sharingAvailable(); }
-  platform::Result<platform::Opened> open(const std::string& path, platform::Access access,
-                                          platform::Sharing sharing, platform::Disposition disposition) override;
+  platform::Result<platform::Opened> open(const std::string& path, platform::Access access, platform::Sharing sharing,
+                                          platform::Disposition disposition) override;
   std::optional<platform::Cause> close(platform::Handle handle) override;
   platform::Result<std::size_t> readAt(platform::Handle handle, std::uint32_t offset, std::uint8_t* buffer,
                                        std::size_t count, bool respectLocks) override;
@@ -65,7 +65,7 @@ class OverlayFiles : public platform::Files {
   struct Node {
     std::string dosName;
     std::string hostPath;
-    std::string component;  // the last part of the DOS name
+    std::string component;      // the last part of the DOS name
     platform::FileFacts facts;  // the host's, when first touched
     bool present = false;       // there now
     bool hostContent = false;   // what is there now is the host's own file

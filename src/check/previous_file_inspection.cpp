@@ -45,8 +45,9 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   section.fact("file", record.facts->hostPath + ", " + byteCount(record.facts->size));
   if (record.facts->opening) {
     const std::string why = refusalWords(*record.facts);
-    section.problem(kPreviousFileRecord, why + ": a run fails with " + errorWords(cleanUp.errorNumber) +
-                                             " at its first file, before it deletes anything",
+    section.problem(kPreviousFileRecord,
+                    why + ": a run fails with " + errorWords(cleanUp.errorNumber) +
+                        " at its first file, before it deletes anything",
                     cleanUp.errorNumber, permissionFix(*record.facts));
     return section;
   }
@@ -74,32 +75,37 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   }
   NameLookup target = lookUp(node.files, name);
   if (target.nameError != 0) {
-    section.problem(where, "\"" + shown(name) + "\" is not a valid DOS name: every run fails with " +
-                               errorWords(target.nameError) + " until OLDFILE.$$$ is changed",
+    section.problem(where,
+                    "\"" + shown(name) + "\" is not a valid DOS name: every run fails with " +
+                        errorWords(target.nameError) + " until OLDFILE.$$$ is changed",
                     target.nameError, kForget);
     return section;
   }
   if (target.cause) {
-    section.problem(where, "the directory of " + *target.normalised + " does not exist: every run fails with " +
-                               errorWords(cleanUp.errorNumber) + " until OLDFILE.$$$ is changed",
+    section.problem(where,
+                    "the directory of " + *target.normalised + " does not exist: every run fails with " +
+                        errorWords(cleanUp.errorNumber) + " until OLDFILE.$$$ is changed",
                     cleanUp.errorNumber, kForget);
     return section;
   }
   const auto& facts = *target.facts;
-  section.fact("a run deletes", facts.hostPath + (facts.exists ? " (" + byteCount(facts.size) + ")"
-                                                               : " (gone already: a run makes it empty and deletes it)"));
+  section.fact("a run deletes",
+               facts.hostPath + (facts.exists ? " (" + byteCount(facts.size) + ")"
+                                              : " (gone already: a run makes it empty and deletes it)"));
   if (cleanUp.errorNumber != 0) {
     const std::string why = refusalWords(facts);
-    section.problem(where, "a run cannot delete " + *target.normalised + (why.empty() ? "" : " (" + why + ")") +
-                               ": it fails with " + errorWords(cleanUp.errorNumber),
+    section.problem(where,
+                    "a run cannot delete " + *target.normalised + (why.empty() ? "" : " (" + why + ")") +
+                        ": it fails with " + errorWords(cleanUp.errorNumber),
                     cleanUp.errorNumber, facts.exists ? permissionFix(facts) : kForget);
     return section;
   }
   if (auto role = node.roleOf(facts.hostPath)) {
     section.problem(where, "names " + *role + ", one of the files the node needs: a run deletes it", 0, kForget);
   } else if (node.securityDirectory && directoryOf(*target.normalised) != *node.securityDirectory) {
-    section.problem(where, "names a file outside the security directory " + *node.securityDirectory +
-                               ": a run deletes whatever file that is",
+    section.problem(where,
+                    "names a file outside the security directory " + *node.securityDirectory +
+                        ": a run deletes whatever file that is",
                     0, kForget);
   }
   if (auto refusal = hostUserRefusal(node, target, where)) section.findings.push_back(*refusal);

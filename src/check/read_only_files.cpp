@@ -5,8 +5,7 @@ namespace tiercopy::check {
 using platform::Cause;
 
 platform::Result<platform::Opened> ReadOnlyFiles::open(const std::string& path, platform::Access access,
-                                                       platform::Sharing sharing,
-                                                       platform::Disposition disposition) {
+                                                       platform::Sharing sharing, platform::Disposition disposition) {
   if (access != platform::Access::Read) {
     refused_.push_back("open " + path + " for writing");
     return Cause::AccessDenied;
@@ -18,8 +17,7 @@ platform::Result<platform::Opened> ReadOnlyFiles::open(const std::string& path, 
   return host_.open(path, access, sharing, disposition);
 }
 
-platform::WriteOutcome ReadOnlyFiles::writeAt(platform::Handle, std::uint32_t, const std::uint8_t*,
-                                              std::size_t) {
+platform::WriteOutcome ReadOnlyFiles::writeAt(platform::Handle, std::uint32_t, const std::uint8_t*, std::size_t) {
   // No handle of this view was opened for writing; refused all the same.
   refused_.push_back("write");
   return {0, Cause::AccessDenied};

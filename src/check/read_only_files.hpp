@@ -20,8 +20,8 @@ class ReadOnlyFiles : public platform::Files {
   std::optional<char> currentDrive() override { return host_.currentDrive(); }
   std::optional<std::string> currentDirectory(char drive) override { return host_.currentDirectory(drive); }
   bool sharingAvailable() override { return host_.sharingAvailable(); }
-  platform::Result<platform::Opened> open(const std::string& path, platform::Access access,
-                                          platform::Sharing sharing, platform::Disposition disposition) override;
+  platform::Result<platform::Opened> open(const std::string& path, platform::Access access, platform::Sharing sharing,
+                                          platform::Disposition disposition) override;
   std::optional<platform::Cause> close(platform::Handle handle) override { return host_.close(handle); }
   platform::Result<std::size_t> readAt(platform::Handle handle, std::uint32_t offset, std::uint8_t* buffer,
                                        std::size_t count, bool respectLocks) override {

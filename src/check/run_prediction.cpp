@@ -55,8 +55,8 @@ control::RunEnding runForLevel(platform::Platform& platform, float level) {
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\r')); }
 
 // How far the run got, from the files it opened in turn.
-std::string stepOf(NodeKnowledge& node, const control::RunEnding& ending, const std::vector<OverlayFiles::Call>& journal,
-                   const std::string& console) {
+std::string stepOf(NodeKnowledge& node, const control::RunEnding& ending,
+                   const std::vector<OverlayFiles::Call>& journal, const std::string& console) {
   if (console.find("Writing new Security file...") != std::string::npos) return "writing the security file";
   std::string step = "deleting the previous security file named in OLDFILE.$$$";
   for (const auto& call : journal) {
@@ -80,9 +80,11 @@ std::string stepOf(NodeKnowledge& node, const control::RunEnding& ending, const 
 }  // namespace
 
 Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& prediction) {
-  Section section{"run", node.askedLevel ? "What a run would do for a caller of level " + std::to_string(*node.askedLevel)
-                                         : "What a run now would do",
-                  {}, {}};
+  Section section{"run",
+                  node.askedLevel ? "What a run would do for a caller of level " + std::to_string(*node.askedLevel)
+                                  : "What a run now would do",
+                  {},
+                  {}};
   OverlayFiles overlay(node.files);
   CapturedConsole console;
   platform::Platform platform = capturedPlatform(overlay, console, clock);
@@ -143,8 +145,8 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
       if (!prediction.templatePath.empty()) {
         section.fact("copy", lookUp(node.files, prediction.templatePath).normalised.value_or(prediction.templatePath));
       }
-      section.fact("to", target.normalised.value_or(securityFile) + " (" + securityHost + "), " +
-                             byteCount(securitySize));
+      section.fact("to",
+                   target.normalised.value_or(securityFile) + " (" + securityHost + "), " + byteCount(securitySize));
       section.fact("record", "\"" + securityFile + "\" in OLDFILE.$$$, for the next run to delete");
       if (auto refusal = hostUserRefusal(node, target, securityFile)) section.findings.push_back(*refusal);
       break;

@@ -5,14 +5,12 @@
 #include <set>
 
 #include "check/host_user.hpp"
+#include "check/level_table.hpp"
 #include "check/stage_trial.hpp"
 #include "fileio/channels/field_reader.hpp"
 #include "fileio/channels/text_input.hpp"
 #include "fileio/channels/text_open.hpp"
 #include "fileio/values/number_field.hpp"
-#include "fileio/values/number_text.hpp"
-#include "selection/caller_level.hpp"
-#include "selection/security_file.hpp"
 
 namespace tiercopy::check {
 
@@ -24,12 +22,9 @@ namespace errors = fileio::errors;
 namespace {
 
 constexpr int kChannel = 1;
-constexpr int kTemplateChannel = 2;
 constexpr char kCfg[] = "TIERCOPY.CFG";
 constexpr char kEntryForm[] = "write each entry as \"NAME.TXT\",level on a line of its own";
 constexpr char kUnixToDos[] = "save it with CR LF line ends (unix2dos TIERCOPY.CFG)";
-
-std::string number(float value) { return fileio::trimLeadingBlanks(fileio::trimTrailingBlanks(fileio::numberText(value))); }
 
 bool hasDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
@@ -73,38 +68,6 @@ Loaded load(NodeKnowledge& node, const std::string& raw) {
   return loaded;
 }
 
-struct TemplateSurvey {
-  NameLookup name;
-  std::optional<std::string> raw;
-  LineEnds ends;
-  int runLines = 0;
-  std::uint32_t lineStart = 0;  // of the last line a run began to read
-  StageTrial trial;
-};
-
-TemplateSurvey surveyTemplate(NodeKnowledge& node, const std::string& path) {
-  TemplateSurvey survey;
-  survey.name = lookUp(node.files, path);
-  if (survey.name.isFile()) {
-    survey.raw = rawBytes(node.files, *survey.name.normalised);
-    if (survey.raw) survey.ends = lineEnds(*survey.raw);
-  }
-  survey.trial = tryStage(node.files, kTemplateChannel, [&](FileContext& files) {
-    fileio::openForInput(files, path, kTemplateChannel);
-    Text line;
-    while (!fileio::endOfFile(files, kTemplateChannel)) {
-      survey.lineStart = fileio::readPosition(*files.channels.find(kTemplateChannel));
-      fileio::readLineInto(files, kTemplateChannel, line);
-      ++survey.runLines;
-    }
-  });
-  return survey;
-}
-
-std::string levels(int from, int to) {
-  return from == to ? "level " + std::to_string(from) : "levels " + std::to_string(from) + " to " + std::to_string(to);
-}
-
 class TableInspection {
  public:
   TableInspection(NodeKnowledge& node, std::vector<LevelRange>& ranges) : node_(node), ranges_(ranges) {}
@@ -119,8 +82,9 @@ class TableInspection {
     StageTrial ensured = tryStage(node_.files, kChannel, ensureConfigFile);
     if (ensured.errorNumber != 0) {
       const std::string why = refusalWords(*cfg.facts);
-      section_.problem(kCfg, (why.empty() ? std::string("a run cannot open it") : why) +
-                                 ": a run opens it to append and fails with " + errorWords(ensured.errorNumber),
+      section_.problem(kCfg,
+                       (why.empty() ? std::string("a run cannot open it") : why) +
+                           ": a run opens it to append and fails with " + errorWords(ensured.errorNumber),
                        ensured.errorNumber, permissionFix(*cfg.facts));
       return std::move(section_);
     }
@@ -147,22 +111,26 @@ class TableInspection {
                        0, kUnixToDos);
     }
     if (loaded.ignored > 0 && rawCount_ <= static_cast<float>(kMaxEntries)) {
-      section_.problem(lineAt(loaded.ignoredFrom),
-                       plural(loaded.ignored, "entry after the count is", "entries after the count are") +
-                           " ignored by a run",
-                       0, "set the count on line " + std::to_string(countLine_) + " to " +
-                              std::to_string(std::min(static_cast<int>(reads_.size()) - 1 + loaded.ignored,
-                                                      kMaxEntries)));
+      section_.problem(
+          lineAt(loaded.ignoredFrom),
+          plural(loaded.ignored, "entry after the count is", "entries after the count are") + " ignored by a run", 0,
+          "set the count on line " + std::to_string(countLine_) + " to " +
+              std::to_string(std::min(static_cast<int>(reads_.size()) - 1 + loaded.ignored, kMaxEntries)));
     }
     duplicates();
-    levelTable();
+    std::vector<int> entries;
+    for (const ConfigRead& read : reads_) {
+      if (read.position != 0.0f) entries.push_back(static_cast<int>(read.position));
+    }
+    inspectLevels(node_, {table_, entries, flagged_, lineAt(reads_.front().start)}, section_, ranges_);
     return std::move(section_);
   }
 
  private:
   std::string lineAt(std::uint32_t offset) const {
     const std::uint32_t at = skipSpace(raw_, offset);
-    if (at >= raw_.size()) return std::string(kCfg) + " line " + std::to_string(std::max(ends_.lines, 1)) + " (the end)";
+    if (at >= raw_.size())
+      return std::string(kCfg) + " line " + std::to_string(std::max(ends_.lines, 1)) + " (the end)";
     return std::string(kCfg) + " line " + std::to_string(editorLine(raw_, at));
   }
 
@@ -170,23 +138,27 @@ class TableInspection {
     section_.fact("file", cfg.exists() ? cfg.facts->hostPath + ", empty" : "missing");
     StageTrial ensured = tryStage(node_.files, kChannel, ensureConfigFile);
     if (ensured.errorNumber != 0) {
-      section_.problem(kCfg, std::string(cfg.exists() ? "is empty" : "is missing") +
-                                 ", and a run cannot create it: it fails with " + errorWords(ensured.errorNumber),
+      section_.problem(kCfg,
+                       std::string(cfg.exists() ? "is empty" : "is missing") +
+                           ", and a run cannot create it: it fails with " + errorWords(ensured.errorNumber),
                        ensured.errorNumber, "write TIERCOPY.CFG in the node directory");
       return;
     }
-    section_.problem(kCfg, std::string(cfg.exists() ? "is empty" : "is missing from the node directory") +
-                               ": a run writes \"0\" into it and ends without writing a security file (it deletes "
-                               "the previous one all the same)",
-                     0, "write the table into TIERCOPY.CFG in the node directory: the count, then " +
-                            std::string(kEntryForm).substr(6));
+    section_.problem(kCfg,
+                     std::string(cfg.exists() ? "is empty" : "is missing from the node directory") +
+                         ": a run writes \"0\" into it and ends without writing a security file (it deletes "
+                         "the previous one all the same)",
+                     0,
+                     "write the table into TIERCOPY.CFG in the node directory: the count, then " +
+                         std::string(kEntryForm).substr(6));
     if (node_.securityDirectory) {
       const std::string elsewhere =
           *node_.securityDirectory + (node_.securityDirectory->size() == 3 ? "" : "\\") + kCfg;
       NameLookup other = lookUp(node_.files, elsewhere);
       if (other.isFile() && (!cfg.facts || other.facts->hostPath != cfg.facts->hostPath)) {
-        section_.note(elsewhere, "is a TIERCOPY.CFG in the security directory; a run reads only the one in the "
-                                 "node directory",
+        section_.note(elsewhere,
+                      "is a TIERCOPY.CFG in the security directory; a run reads only the one in the "
+                      "node directory",
                       "move it to the node directory");
       }
     }
@@ -203,19 +175,20 @@ class TableInspection {
     rawCount_ = fileio::convertNumberField(field);
     countLine_ = editorLine(raw_, skipSpace(raw_, read.start));
     const std::string where = lineAt(read.start);
-    section_.fact("count", number(rawCount_) + " (line " + std::to_string(countLine_) + ")");
+    section_.fact("count", numberWords(rawCount_) + " (line " + std::to_string(countLine_) + ")");
     if (!hasDigit(field) || (ends_.byteOrderMark && rawCount_ == 0.0f)) {
       const bool comment = !field.empty() && (field[0] == ';' || field[0] == '#' || field[0] == '\'');
       section_.problem(where,
                        ends_.byteOrderMark
                            ? "starts with a byte-order mark (EF BB BF), which a run reads as part of the count: the "
                              "count reads as 0, and a run ends without writing a security file"
-                           : "the count \"" + shown(field) + "\" holds no number: a run reads 0 and ends without "
+                           : "the count \"" + shown(field) +
+                                 "\" holds no number: a run reads 0 and ends without "
                                  "writing a security file",
                        0,
                        ends_.byteOrderMark ? "save it as plain text, without a byte-order mark"
-                       : comment ? "put the number of entries first: TIERCOPY.CFG has no comment lines"
-                                 : "put the number of entries first");
+                       : comment           ? "put the number of entries first: TIERCOPY.CFG has no comment lines"
+                                           : "put the number of entries first");
       return false;
     }
     if (rawCount_ == 0.0f) {
@@ -224,14 +197,15 @@ class TableInspection {
       return false;
     }
     if (rawCount_ > static_cast<float>(kMaxEntries)) {
-      section_.problem(where, "the count " + number(rawCount_) +
-                                  " is above 50: a run reads the first 50 entries and ignores the rest",
-                       0, "keep at most 50 entries, and set the count to their number");
+      section_.problem(
+          where,
+          "the count " + numberWords(rawCount_) + " is above 50: a run reads the first 50 entries and ignores the rest",
+          0, "keep at most 50 entries, and set the count to their number");
     } else if (rawCount_ < 0.0f) {
-      section_.problem(where, "the count " + number(rawCount_) + " is below 0: a run reads no entry", 0,
+      section_.problem(where, "the count " + numberWords(rawCount_) + " is below 0: a run reads no entry", 0,
                        "set the count to the number of entries");
     } else if (!isWhole(rawCount_)) {
-      section_.problem(where, "the count " + number(rawCount_) + " is not a whole number", 0,
+      section_.problem(where, "the count " + numberWords(rawCount_) + " is not a whole number", 0,
                        "set the count to the number of entries");
     }
     return true;
@@ -250,7 +224,7 @@ class TableInspection {
       const std::string levelField = read.scanned.size() > 1 ? read.scanned[1] : "";
       section_.fact("entry " + std::to_string(entry),
                     "line " + std::to_string(editorLine(raw_, skipSpace(raw_, read.start))) + ": " + shown(name, 40) +
-                        ", level " + number(level));
+                        ", level " + numberWords(level));
       entryProblems(entry, where, name, level, nameField, levelField);
     }
   }
@@ -268,19 +242,22 @@ class TableInspection {
               kEntryForm);
     } else if (levelField.find('\n') != std::string::npos) {
       problem("the level field \"" + shown(levelField, 30) +
-                  "\" runs on past a line that ends in LF alone: a run reads it as " + number(level),
+                  "\" runs on past a line that ends in LF alone: a run reads it as " + numberWords(level),
               kUnixToDos);
     } else if (!isPlainNumber(levelField)) {
       std::string asDigits = levelField;
       for (char& c : asDigits) c = c == 'O' || c == 'o' ? '0' : c == 'I' || c == 'l' ? '1' : c;
       const bool letter = isPlainNumber(asDigits);
-      problem("the level \"" + shown(levelField, 30) + "\" is read as " + number(level) +
-                  (letter ? ": a letter stands where a digit belongs" : semicolon ? ": a ';' stands where a ',' belongs" : ""),
+      problem("the level \"" + shown(levelField, 30) + "\" is read as " + numberWords(level) +
+                  (letter      ? ": a letter stands where a digit belongs"
+                   : semicolon ? ": a ';' stands where a ',' belongs"
+                               : ""),
               semicolon ? kEntryForm : "write the level in digits only");
     } else if (level < 0.0f || level > 255.0f) {
-      problem("the level " + number(level) + " is outside 0 to 255: no caller has it", "use a level from 0 to 255");
+      problem("the level " + numberWords(level) + " is outside 0 to 255: no caller has it",
+              "use a level from 0 to 255");
     } else if (!isWhole(level)) {
-      problem("the level " + number(level) + " is not a whole number", "use a whole level from 0 to 255");
+      problem("the level " + numberWords(level) + " is not a whole number", "use a whole level from 0 to 255");
     }
     if (name.empty()) {
       problem("the template name is empty", kEntryForm);
@@ -290,8 +267,9 @@ class TableInspection {
                   "off",
               "give every entry a name and a level");
     } else if (name.find(';') != std::string::npos) {
-      problem("the template name \"" + shown(name, 30) + "\" holds a ';': a name and its level are separated by a comma",
-              kEntryForm);
+      problem(
+          "the template name \"" + shown(name, 30) + "\" holds a ';': a name and its level are separated by a comma",
+          kEntryForm);
     } else if (auto blank = name.rfind(' '); blank != std::string::npos && hasDigit(name.substr(blank))) {
       problem("the template name \"" + shown(name, 30) +
                   "\" holds a blank and a number: without a comma they are one name, and the level is read from the "
@@ -305,13 +283,14 @@ class TableInspection {
     const std::string where = lineAt(loaded.trial.position.value_or(static_cast<std::uint32_t>(raw_.size())));
     const int read = static_cast<int>(loaded.reads.size()) - 1;
     if (failed == errors::InputPastEnd && read >= 0) {
-      section_.problem(where,
-                       "the file ends after " + plural(read, "entry", "entries") + " where the count asks for " +
-                           number(table_.count) +
-                           (ends_.lfAlone > 0 ? " (its lines end in LF alone, so a run reads them as fewer fields)" : "") +
-                           ": a run fails with 62",
-                       failed, ends_.lfAlone > 0 ? kUnixToDos : "set the count to " + std::to_string(read) +
-                                                                    ", or add the missing entries");
+      section_.problem(
+          where,
+          "the file ends after " + plural(read, "entry", "entries") + " where the count asks for " +
+              numberWords(table_.count) +
+              (ends_.lfAlone > 0 ? " (its lines end in LF alone, so a run reads them as fewer fields)" : "") +
+              ": a run fails with 62",
+          failed,
+          ends_.lfAlone > 0 ? kUnixToDos : "set the count to " + std::to_string(read) + ", or add the missing entries");
     } else if (failed == errors::Overflow) {
       section_.problem(where, "a number is beyond the range a run can hold: it fails with 6", failed,
                        "use a count and levels from 0 to 255");
@@ -329,7 +308,8 @@ class TableInspection {
   void duplicates() {
     std::map<float, std::vector<int>> byLevel;
     for (const ConfigRead& read : reads_) {
-      if (read.position != 0.0f) byLevel[table_.levels[static_cast<std::size_t>(read.position)]].push_back(static_cast<int>(read.position));
+      if (read.position != 0.0f)
+        byLevel[table_.levels[static_cast<std::size_t>(read.position)]].push_back(static_cast<int>(read.position));
     }
     for (const auto& [level, entries] : byLevel) {
       if (entries.size() < 2) continue;
@@ -339,183 +319,9 @@ class TableInspection {
         flagged_.insert(entries[i]);
       }
       section_.problem(node_.entryWhere[entries.front()],
-                       "entries " + list + " have the same level, " + number(level) +
+                       "entries " + list + " have the same level, " + numberWords(level) +
                            ": a caller of that level gets only one of them (the table below shows which)",
                        0, "give each entry its own level");
-    }
-  }
-
-  void levelTable() {
-    ConfigTable sorted = table_;
-    ConfigTable tags = table_;
-    for (std::size_t slot = 0; slot < tags.names.size(); ++slot) tags.names[slot] = std::to_string(slot);
-    sortConfigTable(sorted);
-    sortConfigTable(tags);  // the same exchanges, so each slot's tag names its entry
-    node_.entryOfSlot.assign(sorted.names.size(), 0);
-    for (std::size_t slot = 0; slot < tags.names.size(); ++slot) node_.entryOfSlot[slot] = std::stoi(tags.names[slot]);
-    node_.table = sorted;
-
-    const Text prefixLine = node_.prefixLine.value_or("");
-    if (!node_.prefixLine) section_.fact("", "(PCBOARD.DAT unread: names shown without the security directory)");
-    std::vector<int> slotOf(256);
-    std::vector<std::uint16_t> failureOf(256, 0);
-    for (int level = 0; level <= 255; ++level) {
-      try {
-        slotOf[static_cast<std::size_t>(level)] = ConfigTable::slot(chooseEntry(sorted, static_cast<float>(level)));
-      } catch (const fileio::Failure& failure) {
-        slotOf[static_cast<std::size_t>(level)] = -1;
-        failureOf[static_cast<std::size_t>(level)] = failure.number();
-      }
-    }
-    std::set<int> chosen;
-    std::map<std::string, TemplateSurvey> surveys;
-    for (int from = 0; from <= 255;) {
-      int to = from;
-      while (to < 255 && slotOf[static_cast<std::size_t>(to + 1)] == slotOf[static_cast<std::size_t>(from)]) ++to;
-      range(from, to, slotOf[static_cast<std::size_t>(from)], failureOf[static_cast<std::size_t>(from)], sorted,
-            prefixLine, surveys);
-      if (slotOf[static_cast<std::size_t>(from)] >= 0) chosen.insert(node_.entryOfSlot[static_cast<std::size_t>(slotOf[static_cast<std::size_t>(from)])]);
-      from = to + 1;
-    }
-    for (const ConfigRead& read : reads_) {
-      const int entry = static_cast<int>(read.position);
-      if (entry == 0 || chosen.count(entry) != 0 || flagged_.count(entry) != 0) continue;
-      section_.problem(node_.entryWhere[entry], "entry " + std::to_string(entry) + " is never chosen for any level",
-                       0, "give it a level from 0 to 255 that no other entry has");
-    }
-    securityNameClashes(sorted, slotOf, prefixLine);
-  }
-
-  void range(int from, int to, int slot, std::uint16_t failed, const ConfigTable& sorted, const Text& prefixLine,
-             std::map<std::string, TemplateSurvey>& surveys) {
-    LevelRange shownRange;
-    shownRange.from = from;
-    shownRange.to = to;
-    const std::string label = from == to ? std::to_string(from) : std::to_string(from) + "-" + std::to_string(to);
-    if (slot < 0) {
-      shownRange.errorNumber = failed;
-      section_.fact(label, "no entry");
-      section_.problem(lineAt(reads_.front().start),
-                       "callers of " + levels(from, to) + " get no entry: a run fails with " + errorWords(failed),
-                       failed, "set the count to the number of entries");
-      ranges_.push_back(shownRange);
-      return;
-    }
-    const int entry = node_.entryOfSlot[static_cast<std::size_t>(slot)];
-    const bool read = node_.entryWhere.count(entry) != 0;
-    const std::string where = read ? node_.entryWhere[entry] : lineAt(reads_.front().start);
-    const Text& name = sorted.names[static_cast<std::size_t>(slot)];
-    SecurityNames first = securityNames(prefixLine, levelText(static_cast<float>(from)), name);
-    SecurityNames last = securityNames(prefixLine, levelText(static_cast<float>(to)), name);
-    shownRange.templateName = name;
-    shownRange.templatePath = first.templatePath;
-    shownRange.securityFiles = first.securityFile + (from == to ? "" : " ... " + last.securityFile);
-    section_.fact(label, (name.empty() ? std::string("(an empty slot)") : shown(name, 30)) + " -> " +
-                             shownRange.securityFiles);
-
-    // Without line 25 a template's path is not known.
-    if (!node_.prefixLine) {
-      ranges_.push_back(shownRange);
-      return;
-    }
-    auto known = surveys.find(first.templatePath);
-    const bool firstTime = known == surveys.end();
-    if (firstTime) known = surveys.emplace(first.templatePath, surveyTemplate(node_, first.templatePath)).first;
-    const TemplateSurvey& survey = known->second;
-    if (survey.name.facts) node_.keep("the template " + name, survey.name);
-    shownRange.templateThere = survey.name.isFile() && survey.trial.errorNumber == 0;
-    shownRange.errorNumber = survey.trial.errorNumber;
-    ranges_.push_back(shownRange);
-
-    const std::string path = survey.name.normalised.value_or(first.templatePath);
-    std::string status;
-    if (survey.name.isFile()) {
-      status = byteCount(survey.name.facts->size) + ", " + plural(survey.ends.lines, "line", "lines") + ", " +
-               survey.ends.words();
-      if (survey.trial.errorNumber == 0 && survey.runLines != survey.ends.lines) {
-        status += " (" + plural(survey.runLines, "line", "lines") + " to a run)";
-      }
-    } else if (survey.name.nameError != 0) {
-      status = "not a valid DOS name";
-    } else if (survey.name.exists()) {
-      status = "not a plain file";
-    } else {
-      status = "missing";
-    }
-    if (!firstTime) return;
-    section_.fact("", "template " + path + ": " + status);
-    if (!read) {
-      section_.problem(where,
-                       "callers of " + levels(from, to) + " get slot " + std::to_string(slot) +
-                           ", which holds no entry (the count " + number(table_.count) +
-                           " is not a whole number): a run takes the security directory itself for the template" +
-                           (failed != 0 || survey.trial.errorNumber != 0
-                                ? " and fails with " + errorWords(survey.trial.errorNumber)
-                                : ""),
-                       survey.trial.errorNumber, "set the count to the number of entries");
-      return;
-    }
-    templateProblems(survey, path, where, levels(from, to));
-  }
-
-  void templateProblems(const TemplateSurvey& survey, const std::string& path, const std::string& where,
-                        const std::string& who) {
-    const std::uint16_t failed = survey.trial.errorNumber;
-    if (survey.name.nameError != 0) {
-      section_.problem(where, "the template path " + survey.name.given + " is not a valid DOS name: callers of " + who +
-                                  " get " + errorWords(failed),
-                       failed, "correct the name here, or end line 25 of PCBOARD.DAT with a backslash");
-    } else if (survey.name.cause) {
-      section_.problem(where, "the directory of the template " + path + " does not exist: callers of " + who +
-                                  " get " + errorWords(failed),
-                       failed, "correct line 25 of PCBOARD.DAT, or the name here");
-    } else if (!survey.name.exists()) {
-      section_.problem(where, "the template " + path + " is missing: callers of " + who + " get " +
-                                  errorWords(failed) + " and an empty security file",
-                       failed, "put the template in the security directory, or correct its name here");
-    } else if (failed == errors::IllegalFunctionCall && survey.raw) {
-      section_.problem(survey.name.given + " line " + std::to_string(editorLine(*survey.raw, survey.lineStart)),
-                       "line " + std::to_string(survey.runLines + 1) + " as a run reads it is longer than 32,766 bytes" +
-                           (survey.ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line "
-                                                      "ends)"
-                                                    : "") +
-                           ": callers of " + who + " get error 5 and a cut security file",
-                       failed, survey.ends.lfAlone > 0 ? "save it with CR LF line ends (unix2dos)" : "split the line");
-    } else if (failed != 0) {
-      const std::string why = refusalWords(*survey.name.facts);
-      section_.problem(where, "a run cannot read the template " + path + (why.empty() ? "" : " (" + why + ")") +
-                                  ": callers of " + who + " get " + errorWords(failed),
-                       failed, permissionFix(*survey.name.facts));
-    } else if (survey.ends.lfAlone > 0) {
-      section_.problem(survey.name.given + " line " + std::to_string(survey.ends.firstLfAloneLine),
-                       plural(survey.ends.lfAlone, "line ends", "lines end") +
-                           " in LF alone, which a run does not take for a line end: it copies the template as " +
-                           plural(survey.runLines, "line", "lines"),
-                       0, "save it with CR LF line ends (unix2dos)");
-    }
-  }
-
-  // A security file named like a template or a file of the host is
-  // overwritten by the run and deleted by the next one.
-  void securityNameClashes(const ConfigTable& sorted, const std::vector<int>& slotOf, const Text& prefixLine) {
-    std::set<std::string> told;
-    for (int level = 0; level <= 255; ++level) {
-      const int slot = slotOf[static_cast<std::size_t>(level)];
-      if (slot < 0) continue;
-      SecurityNames names =
-          securityNames(prefixLine, levelText(static_cast<float>(level)), sorted.names[static_cast<std::size_t>(slot)]);
-      NameLookup file = lookUp(node_.files, names.securityFile);
-      if (!file.facts) continue;
-      auto role = node_.roleOf(file.facts->hostPath);
-      if (!role || !told.insert(*role).second) continue;
-      const bool isTemplate = role->rfind("the template", 0) == 0;
-      section_.problem(isTemplate ? node_.entryWhere[node_.entryOfSlot[static_cast<std::size_t>(slot)]]
-                                  : std::string("PCBOARD.DAT line 25"),
-                       "the security file for level " + std::to_string(level) + ", " + names.securityFile +
-                           ", is also " + *role + ": a run for a caller of that level overwrites it, and the next "
-                           "run deletes it",
-                       0, isTemplate ? "rename the template so that its name is not a level"
-                                     : "keep the security directory apart from the host's files");
     }
   }
 

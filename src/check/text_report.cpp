@@ -70,16 +70,19 @@ std::string wrapped(const std::string& first, const std::string& text, std::size
 std::string textReport(const Report& report, bool colour) {
   const Paint paint{colour};
   std::string out;
-  out += wrapped("", "tiercopy-check: the node in " + report.nodeDirectory +
-                         (report.level ? ", for a caller of level " + std::to_string(*report.level) : ""),
+  out += wrapped("",
+                 "tiercopy-check: the node in " + report.nodeDirectory +
+                     (report.level ? ", for a caller of level " + std::to_string(*report.level) : ""),
                  2);
   int number = 0;
   for (const auto& section : report.sections) {
     out += "\n" + paint(kBold, std::to_string(++number) + ". " + section.title) + "\n";
     for (const auto& fact : section.facts) {
       std::string label = "   " + fact.label;
-      if (label.size() < kFactIndent) label.resize(kFactIndent, ' ');
-      else label += ' ';
+      if (label.size() < kFactIndent)
+        label.resize(kFactIndent, ' ');
+      else
+        label += ' ';
       out += wrapped(label, fact.value, kFactIndent);
     }
     for (const auto& finding : section.findings) {

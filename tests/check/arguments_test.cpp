@@ -1,8 +1,9 @@
 // The command line: what parses, what is refused with 2, and that --help
 // and --version are only words, never a run.
+#include "check/arguments.hpp"
+
 #include <gtest/gtest.h>
 
-#include "check/arguments.hpp"
 #include "check/check_run.hpp"
 #include "support/node_dir.hpp"
 

@@ -57,8 +57,8 @@ const std::vector<BrokenNode>& brokenNodes() {
        "TIERCOPY.CFG line 5", 0},
       {"level-not-whole", [](const NodeDir& d) { table(d, replaced(kTable, ",20\r", ",20.5\r")); },
        "TIERCOPY.CFG line 3", 0},
-      {"levels-twice", [](const NodeDir& d) { table(d, replaced(kTable, ",50\r", ",20\r")); },
-       "TIERCOPY.CFG line 3", 0},
+      {"levels-twice", [](const NodeDir& d) { table(d, replaced(kTable, ",50\r", ",20\r")); }, "TIERCOPY.CFG line 3",
+       0},
       {"count-above-50",
        [](const NodeDir& d) {
          std::string text = "60\r\n";
@@ -68,7 +68,8 @@ const std::vector<BrokenNode>& brokenNodes() {
        "TIERCOPY.CFG line 1", 0},
       {"count-not-whole", [](const NodeDir& d) { table(d, replaced(kTable, "4\r\n", "3.5\r\n")); },
        "TIERCOPY.CFG line 1", 0},
-      {"name-and-level-without-comma", [](const NodeDir& d) { table(d, replaced(kTable, "\"MEMBER.TXT\",20", "MEMBER.TXT 20")); },
+      {"name-and-level-without-comma",
+       [](const NodeDir& d) { table(d, replaced(kTable, "\"MEMBER.TXT\",20", "MEMBER.TXT 20")); },
        "TIERCOPY.CFG line 3", 62},
       // templates
       {"template-missing", [](const NodeDir& d) { remove(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 53},
@@ -97,8 +98,8 @@ const std::vector<BrokenNode>& brokenNodes() {
       {"no-caller-on-line", [](const NodeDir& d) { d.write("PCBOARD.SYS", std::string(128, ' ')); },
        "PCBOARD.SYS bytes 23 and 24", 0},
       {"caller-record-0", [](const NodeDir& d) { d.writePcboardSys(0); }, "PCBOARD.SYS bytes 23 and 24", 63},
-      {"caller-record-above-32767", [](const NodeDir& d) { d.writePcboardSys(0x8001); },
-       "PCBOARD.SYS bytes 23 and 24", 63},
+      {"caller-record-above-32767", [](const NodeDir& d) { d.writePcboardSys(0x8001); }, "PCBOARD.SYS bytes 23 and 24",
+       63},
       {"caller-file-missing", [](const NodeDir& d) { remove(d, "PCBOARD.SYS"); }, "PCBOARD.SYS", 63},
       {"caller-file-read-only", [](const NodeDir& d) { d.makeReadOnly("PCBOARD.SYS"); }, "PCBOARD.SYS", 75},
       // PCBOARD.DAT
@@ -116,14 +117,14 @@ const std::vector<BrokenNode>& brokenNodes() {
          d.write("PCBOARD.DAT", text);
        },
        "PCBOARD.DAT line 25", 62},
-      {"prefix-without-backslash", [](const NodeDir& d) { d.writePcboardDat("SEC", "USERS"); },
-       "PCBOARD.DAT line 25", 64},
+      {"prefix-without-backslash", [](const NodeDir& d) { d.writePcboardDat("SEC", "USERS"); }, "PCBOARD.DAT line 25",
+       64},
       {"prefix-names-no-directory", [](const NodeDir& d) { d.writePcboardDat("NOSUCH\\", "USERS"); },
        "PCBOARD.DAT line 25", 76},
       {"users-on-an-unmapped-drive", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "D:\\PCB\\USERS"); },
        "PCBOARD.DAT line 29", 76},
-      {"users-path-with-blanks", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "USERS  "); },
-       "PCBOARD.DAT line 29", 0},
+      {"users-path-with-blanks", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "USERS  "); }, "PCBOARD.DAT line 29",
+       0},
       {"users-path-empty", [](const NodeDir& d) { d.writePcboardDat("SEC\\", ""); }, "PCBOARD.DAT line 29", 52},
       // the users file
       {"users-file-missing", [](const NodeDir& d) { remove(d, "USERS"); }, "PCBOARD.DAT line 29", 0},
@@ -148,8 +149,7 @@ const std::vector<BrokenNode>& brokenNodes() {
        "OLDFILE.$$$ line 1", 0},
       {"previous-file-wildcard", [](const NodeDir& d) { d.write("OLDFILE.$$$", "SEC\\*.TXT\r\n"); },
        "OLDFILE.$$$ line 1", 64},
-      {"previous-file-empty-line", [](const NodeDir& d) { d.write("OLDFILE.$$$", "\r\n"); }, "OLDFILE.$$$ line 1",
-       52},
+      {"previous-file-empty-line", [](const NodeDir& d) { d.write("OLDFILE.$$$", "\r\n"); }, "OLDFILE.$$$ line 1", 52},
       {"previous-record-read-only",
        [](const NodeDir& d) {
          d.write("OLDFILE.$$$", "SEC\\20\r\n");
@@ -164,7 +164,10 @@ const std::vector<BrokenNode>& brokenNodes() {
        },
        "OLDFILE.$$$ line 1", 75},
       // DOS names
-      {"drive-variable-names-no-directory", [](const NodeDir&) {}, "TIERCOPY_DRIVE_D", 0,
+      {"drive-variable-names-no-directory",
+       [](const NodeDir&) {},
+       "TIERCOPY_DRIVE_D",
+       0,
        {{"TIERCOPY_DRIVE_C", "/"}, {"TIERCOPY_DRIVE_D", "/nonexistent/tiercopy"}}},
   };
   return nodes;

@@ -58,8 +58,7 @@ TEST(CheckOfAGoodNode, TheTestExampleNodeGivesNothingAndExitsWithZero) {
   // The table as a sysop thinks of it, and the run it leads to.
   EXPECT_NE(run.output.find("11-20          MEMBER.TXT -> SEC\\11 ... SEC\\20"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("51-255         SYSOP.TXT -> SEC\\51 ... SEC\\255"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("copy           " + dir.dosPath() + "\\SEC\\MEMBER.TXT"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("copy           " + dir.dosPath() + "\\SEC\\MEMBER.TXT"), std::string::npos) << run.output;
 }
 
 TEST(CheckOfAGoodNode, TheShippedExampleNodeGivesNothingAndExitsWithZero) {

@@ -72,7 +72,7 @@ CheckRun runCheck(const std::string& directory, const std::vector<std::string>& 
 Snapshot snapshot(const std::string& directory) {
   Snapshot result;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-    struct stat info{};
+    struct stat info {};
     if (::lstat(entry.path().c_str(), &info) != 0) continue;
     EntryState state;
     state.directory = S_ISDIR(info.st_mode);

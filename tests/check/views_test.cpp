@@ -3,9 +3,9 @@
 // memory while the host's files stay as they were.
 #include <gtest/gtest.h>
 
+#include "check/check_run.hpp"
 #include "check/overlay_files.hpp"
 #include "check/read_only_files.hpp"
-#include "check/check_run.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "support/node_dir.hpp"
 
@@ -83,8 +83,9 @@ TEST(OverlayView, KeepsWritesCreatesAndDeletesInMemory) {
     ASSERT_FALSE(fixed.ok());
     EXPECT_EQ(fixed.cause(), Cause::AccessDenied);
     EXPECT_EQ(overlay.remove(base + "FIXED.TXT"), Cause::AccessDenied);
-    EXPECT_EQ(overlay.open(base + "NO\\X.TXT", Access::Write, Sharing::Compatibility, Disposition::OpenOrCreate).cause(),
-              Cause::PathNotFound);
+    EXPECT_EQ(
+        overlay.open(base + "NO\\X.TXT", Access::Write, Sharing::Compatibility, Disposition::OpenOrCreate).cause(),
+        Cause::PathNotFound);
 
     auto names = overlay.findFiles(dir.dosPath(), "*.TXT");
     ASSERT_TRUE(names.ok());
