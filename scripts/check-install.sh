@@ -13,6 +13,7 @@ cmake --preset package >/dev/null
 cmake --build --preset package -j 6 >/dev/null
 
 expected=$( (printf '%s\n' bin/tiercopy share/man/man1/tiercopy.1.gz \
+  bin/tiercopy-check share/man/man1/tiercopy-check.1.gz \
   share/doc/tiercopy/README.md share/doc/tiercopy/performance.md \
   share/doc/tiercopy/changelog.gz share/doc/tiercopy/copyright
   find examples -type f | sed 's|^|share/doc/tiercopy/|') | sort)
@@ -32,6 +33,9 @@ output=$(cd "$scratch/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$scratch/C" "$prefix/bin
 Writing new Security file...
 Normal Program Termination..............." ] || { echo "the installed program showed: $output" >&2; exit 1; }
 echo "installed program: a complete run on the example node"
+(cd "$scratch/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$scratch/C" "$prefix/bin/tiercopy-check" >/dev/null) ||
+  { echo "the installed check found problems on the example node" >&2; exit 1; }
+echo "installed check: nothing found on the example node"
 
 (cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null 2>"$scratch/cpack.err") || { cat "$scratch/cpack.err"; exit 1; }
 deb=$(echo "$build"/tiercopy_*.deb)
@@ -53,11 +57,10 @@ if grep -q '^[EW]: ' <<<"$findings"; then
 fi
 echo "lintian: no errors, no warnings"
 
-warnings=$(groff -ww -z -man man/tiercopy.1 2>&1)
-[ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings" >&2; exit 1; }
-echo "manual page: groff -ww clean"
-if command -v mandoc >/dev/null; then
-  mandoc -T lint -W warning man/tiercopy.1
-  echo "manual page: mandoc lint clean"
-fi
+for page in man/*.1; do
+  warnings=$(groff -ww -z -man "$page" 2>&1)
+  [ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings: $page" >&2; exit 1; }
+  if command -v mandoc >/dev/null; then mandoc -T lint -W warning "$page"; fi
+done
+echo "manual pages: groff -ww clean"
 echo "install tree and package: as expected"

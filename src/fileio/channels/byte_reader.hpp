@@ -17,6 +17,11 @@ void putBack(Channel& channel);
 // data is left alone, any other byte is put back.
 void finishLineEnd(FileContext& files, Channel& channel);
 
+// The file offset of the next byte that takeByte would look at.
+inline std::uint32_t readPosition(const Channel& channel) {
+  return channel.offset - static_cast<std::uint32_t>(channel.fill) + static_cast<std::uint32_t>(channel.position);
+}
+
 // The input channel for a read; 52 when it is not open, 62 for output or
 // append, 54 for a record channel.
 Channel& readableChannel(FileContext& files, int number);

@@ -32,6 +32,7 @@ class PosixFiles : public Files {
   Result<std::uint32_t> size(Handle handle) override;
   std::optional<Cause> remove(const std::string& path) override;
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
+  Result<FileFacts> describe(const std::string& path) override;
 
  private:
   struct Resolved {
