@@ -103,4 +103,14 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
 
 bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+bool hasOneHostSpelling(std::string_view form) {
+  for (char c : form) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '?') return false;
+  }
+  const auto point = form.find('.');
+  if (point == std::string_view::npos) return true;
+  const std::size_t extension = form.size() - point - 1;
+  return extension < 3 && !(point == 8 && extension > 0);
+}
+
 }  // namespace tiercopy::platform

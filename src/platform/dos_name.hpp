@@ -29,4 +29,10 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 
 bool hasWildcard(std::string_view name);
 
+// Whether a shaped component is the DOS form of no host name but itself: it
+// holds no letter and no wildcard, and no longer host name is cut to it (a
+// full eight-character name with an extension, or a three-character
+// extension, can come from a longer one).
+bool hasOneHostSpelling(std::string_view form);
+
 }  // namespace tiercopy::platform
