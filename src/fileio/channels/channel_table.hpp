@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Channel {
   std::uint32_t offset = 0;  // where in the file the next block is read or written
   bool moreInput = true;
   bool pendingTruncation = false;
+  // Output and append: the size that the open saw, kept while nothing has
+  // been cut or written through the channel.
+  std::optional<std::uint32_t> sizeAtOpen;
   std::int16_t recordLength = 0;
 };
 

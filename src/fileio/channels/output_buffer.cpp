@@ -20,8 +20,10 @@ void writeOutBuffer(FileContext& files, int number, Channel& channel) {
       raise(refusalNumber(FileOperation::Write, channel.mode, *cause));
     }
     channel.pendingTruncation = false;
+    channel.sizeAtOpen.reset();
   }
   if (channel.position == 0) return;
+  channel.sizeAtOpen.reset();
   auto outcome = files.host.writeAt(channel.handle, channel.offset, channel.buffer.data(), channel.position);
   channel.offset += static_cast<std::uint32_t>(outcome.written);
   if (outcome.written == channel.position) {
