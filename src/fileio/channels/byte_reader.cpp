@@ -13,6 +13,7 @@ int takeByte(FileContext& files, Channel& channel) {
     channel.fill = got.value();
     channel.offset += static_cast<std::uint32_t>(channel.fill);
     channel.position = 0;
+    channel.plainEnd = 0;
     if (channel.fill == 0) {
       channel.moreInput = false;
       return kEndOfData;

@@ -25,6 +25,9 @@ struct Channel {
   std::size_t fill = 0;      // input: bytes of the buffer holding data
   std::size_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t offset = 0;  // where in the file the next block is read or written
+  // Input: the buffer holds no NUL byte and no end-of-text mark from the
+  // position up to here; found again once the position reaches it.
+  std::size_t plainEnd = 0;
   bool moreInput = true;
   bool pendingTruncation = false;
   // Output and append: the size that the open saw, kept while nothing has

@@ -104,10 +104,11 @@ bool listedAs(const std::string& path, unsigned char type, unsigned char wanted,
 // The host path of a directory and a host name, or a DOS rest whose
 // backslashes become slashes.
 std::string joinHost(const std::string& directory, std::string_view rest) {
-  std::string path = directory == "/" ? std::string() : directory;
-  path.reserve(path.size() + rest.size() + 1);
-  path += '/';
-  for (char c : rest) path += c == '\\' ? '/' : c;
+  const std::size_t base = directory == "/" ? 0 : directory.size();
+  std::string path;
+  path.reserve(base + 1 + rest.size());
+  path.append(directory, 0, base).append(1, '/').append(rest);
+  std::replace(path.begin() + static_cast<std::ptrdiff_t>(base) + 1, path.end(), '\\', '/');
   return path;
 }
 
@@ -237,13 +238,13 @@ Result<std::optional<PosixFiles::Entry>> PosixFiles::findEntry(const std::string
   return exact ? exact : best;
 }
 
-std::pair<std::size_t, std::string> PosixFiles::knownPrefix(std::string_view directory) {
+std::pair<std::size_t, const std::string*> PosixFiles::knownPrefix(std::string_view directory) {
   for (std::size_t cut = directory.size(); cut > 2; cut = directory.rfind('\\', cut - 1)) {
     if (auto known = directories_.find(directory.substr(0, cut)); known != directories_.end()) {
-      return {cut, known->second};
+      return {cut, &known->second};
     }
   }
-  return {2, std::string()};
+  return {2, nullptr};
 }
 
 Result<std::string> PosixFiles::childDirectory(const std::string& parent, std::string_view dosPrefix,
@@ -267,20 +268,19 @@ Result<std::string> PosixFiles::childDirectory(const std::string& parent, std::s
   return host;
 }
 
-Result<std::string> PosixFiles::hostDirectory(std::string_view directory) {
+Result<const std::string*> PosixFiles::hostDirectory(std::string_view directory) {
   const auto& root = driveRoot(directory[0]);
   if (!root) return Cause::PathNotFound;
   auto [start, host] = knownPrefix(directory);
-  if (start == 2) host = *root;
+  if (host == nullptr) host = &*root;
   while (start < directory.size()) {
     std::size_t end = directory.find('\\', start + 1);
     if (end == std::string_view::npos) end = directory.size();
     const std::string_view component = directory.substr(start + 1, end - start - 1);
     if (component.empty()) return Cause::PathNotFound;
-    auto child = childDirectory(host, directory.substr(0, end), component);
+    auto child = childDirectory(*host, directory.substr(0, end), component);
     if (!child.ok()) return child.cause();
-    host = child.value();
-    directories_.emplace(directory.substr(0, end), host);
+    host = &directories_.emplace(directory.substr(0, end), child.value()).first->second;
     start = end;
   }
   return host;
@@ -290,19 +290,16 @@ Result<PosixFiles::Target> PosixFiles::resolve(const std::string& path) {
   if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return Cause::PathNotFound;
   const std::string_view dos(path);
   const std::size_t split = dos.rfind('\\');
-  auto directory = hostDirectory(dos.substr(0, split));
-  if (!directory.ok()) return directory.cause();
-  Target target{directory.value(), directory.value(), true};
+  auto found = hostDirectory(dos.substr(0, split));
+  if (!found.ok()) return found.cause();
+  const std::string& directory = *found.value();
   const std::string_view last = dos.substr(split + 1);
-  if (last.empty()) return target;  // the directory itself
-  if (hasOneHostSpelling(last)) {
-    target.host = joinHost(target.parent, last);
-    return target;
-  }
-  auto entry = findEntry(target.parent, last);
+  if (last.empty()) return Target{directory, directory.size(), true};  // the directory itself
+  if (hasOneHostSpelling(last)) return Target{joinHost(directory, last), directory.size(), true};
+  auto entry = findEntry(directory, last);
   if (!entry.ok()) return entry.cause();
-  target.host = entry.value() ? joinHost(target.parent, entry.value()->name) : joinHost(target.parent, last);
-  return target;
+  const std::string_view name = entry.value() ? std::string_view(entry.value()->name) : last;
+  return Target{joinHost(directory, name), directory.size(), true};
 }
 
 Result<PosixFiles::Target> PosixFiles::locate(const std::string& path) {
@@ -325,10 +322,8 @@ Result<PosixFiles::Target> PosixFiles::locate(const std::string& path) {
   if (rest.empty() || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos) return resolve(path);
   auto base = hostDirectory(directory.substr(0, settled));
   if (!base.ok()) return base.cause();
-  Target target;
-  target.host = joinHost(base.value(), rest);
-  const auto slash = target.host.rfind('/');
-  target.parent = slash == 0 ? "/" : target.host.substr(0, slash);
+  Target target{joinHost(*base.value(), rest), 0, false};
+  target.parentEnd = target.host.rfind('/');
   target.checked = rest.find('\\') == std::string_view::npos && hasOneHostSpelling(rest);
   return target;
 }
@@ -337,7 +332,7 @@ Result<Opened> PosixFiles::open(const std::string& path, Access access, Sharing,
   found_.reset();
   auto located = locate(path);
   if (!located.ok()) return located.cause();
-  Target target = located.value();
+  const Target* target = &located.value();
   const bool create = disposition == Disposition::OpenOrCreate;
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
@@ -346,19 +341,18 @@ Result<Opened> PosixFiles::open(const std::string& path, Access access, Sharing,
   // when its directories are not all there, nothing is created.
   const bool lastHasOneSpelling = hasOneHostSpelling(std::string_view(path).substr(path.rfind('\\') + 1));
   int error = 0;
-  int fd = openHost(target.host, flags | (create && lastHasOneSpelling ? O_CREAT : 0), error);
-  if (fd < 0 && !target.checked && isMissing(error)) {
-    const std::string tried = std::move(target.host);
-    auto resolved = resolve(path);
-    if (!resolved.ok()) return resolved.cause();
-    target = resolved.value();
-    if (target.host != tried || (create && !lastHasOneSpelling)) {
-      fd = openHost(target.host, flags | (create ? O_CREAT : 0), error);
-    }
+  int fd = openHost(target->host, flags | (create && lastHasOneSpelling ? O_CREAT : 0), error);
+  std::optional<Result<Target>> resolved;
+  if (fd < 0 && !target->checked && isMissing(error)) {
+    resolved = resolve(path);
+    if (!resolved->ok()) return resolved->cause();
+    const bool another = resolved->value().host != target->host;
+    target = &resolved->value();
+    if (another || (create && !lastHasOneSpelling)) fd = openHost(target->host, flags | (create ? O_CREAT : 0), error);
   }
   if (fd < 0) {
     if (error == ENOSPC && create) return Cause::DirectoryFull;
-    return causeOf(error, target.parent);
+    return causeOf(error, target->parent());
   }
   struct stat info{};
   bool refused = ::fstat(fd, &info) != 0;
@@ -433,12 +427,27 @@ Result<std::uint32_t> PosixFiles::size(Handle handle) {
   return static_cast<std::uint32_t>(info.st_size);
 }
 
+Result<bool> PosixFiles::statEntry(const std::string& path, Target& target, struct stat& info) {
+  int error = 0;
+  if (lstatHost(target.host, info, error)) return true;
+  if (!isMissing(error)) return causeOf(error, target.parent());
+  if (target.checked) return false;
+  auto resolved = resolve(path);
+  if (!resolved.ok()) return resolved.cause();
+  const bool another = resolved.value().host != target.host;
+  target = resolved.value();
+  if (!another) return false;
+  if (lstatHost(target.host, info, error)) return true;
+  if (!isMissing(error)) return causeOf(error, target.parent());
+  return false;
+}
+
 std::optional<Cause> PosixFiles::remove(const std::string& path) {
   const std::optional<Found> found = std::move(found_);
   found_.reset();
   auto located = locate(path);
   if (!located.ok()) return located.cause();
-  Target target = located.value();
+  Target target = std::move(located.value());
   bool directory = false;
   bool readOnly = false;
   if (found && found->host == target.host) {
@@ -446,21 +455,14 @@ std::optional<Cause> PosixFiles::remove(const std::string& path) {
     readOnly = found->readOnly;
   } else {
     struct stat info{};
-    int error = 0;
-    bool present = lstatHost(target.host, info, error);
-    if (!present && !target.checked && isMissing(error)) {
-      const std::string tried = std::move(target.host);
-      auto resolved = resolve(path);
-      if (!resolved.ok()) return resolved.cause();
-      target = resolved.value();
-      if (target.host != tried) present = lstatHost(target.host, info, error);
-    }
-    if (!present) return causeOf(error, target.parent);
+    auto present = statEntry(path, target, info);
+    if (!present.ok()) return present.cause();
+    if (!present.value()) return causeOf(ENOENT, target.parent());
     directory = S_ISDIR(info.st_mode);
     readOnly = S_ISREG(info.st_mode) && isReadOnly(info);
   }
   if (directory || readOnly) return Cause::AccessDenied;
-  if (::unlink(target.host.c_str()) != 0) return causeOf(errno, target.parent);
+  if (::unlink(target.host.c_str()) != 0) return causeOf(errno, target.parent());
   return std::nullopt;
 }
 
@@ -471,54 +473,47 @@ Result<std::vector<std::string>> PosixFiles::findFiles(const std::string& direct
   if (dosDirectory.size() == 3) dosDirectory.remove_suffix(1);  // the root, "C:\"
   if (!hasWildcard(pattern) && hasOneHostSpelling(pattern)) {
     // Only the exact name can match: asked for, not searched.
-    const std::string path = std::string(dosDirectory) + "\\" + pattern;
+    std::string path;
+    path.reserve(dosDirectory.size() + 1 + pattern.size());
+    path.append(dosDirectory).append(1, '\\').append(pattern);
     auto located = locate(path);
     if (!located.ok()) return located.cause();
-    Target target = located.value();
+    Target target = std::move(located.value());
     struct stat info{};
-    int error = 0;
-    bool present = lstatHost(target.host, info, error);
-    if (!present && !target.checked && isMissing(error)) {
-      const std::string tried = std::move(target.host);
-      auto resolved = resolve(path);
-      if (!resolved.ok()) return resolved.cause();
-      target = resolved.value();
-      if (target.host != tried) present = lstatHost(target.host, info, error);
-    }
-    if (!present) {
-      if (isMissing(error)) return std::vector<std::string>();
-      return causeOf(error, target.parent);
-    }
+    auto present = statEntry(path, target, info);
+    if (!present.ok()) return present.cause();
+    if (!present.value()) return std::vector<std::string>();
     bool regular = S_ISREG(info.st_mode);
     if (S_ISLNK(info.st_mode)) {
       struct stat led{};
       regular = ::stat(target.host.c_str(), &led) == 0 && S_ISREG(led.st_mode);
     }
     if (!regular) return std::vector<std::string>();
-    found_ = Found{target.host, S_ISDIR(info.st_mode), S_ISREG(info.st_mode) && isReadOnly(info)};
+    found_ = Found{std::move(target.host), false, S_ISREG(info.st_mode) && isReadOnly(info)};
     return std::vector<std::string>{pattern};
   }
-  auto host = hostDirectory(dosDirectory);
-  if (!host.ok()) return host.cause();
+  auto found = hostDirectory(dosDirectory);
+  if (!found.ok()) return found.cause();
+  const std::string& host = *found.value();
   const bool wildcards = hasWildcard(pattern);
-  std::vector<std::pair<std::string, std::string>> found;  // host name, DOS form
+  std::vector<std::pair<std::string, std::string>> matches;  // host name, DOS form
   char form[kMaxShapedLength];
-  auto cause = listDirectory(host.value(), [&](std::string_view name, unsigned char type) {
+  auto cause = listDirectory(host, [&](std::string_view name, unsigned char type) {
     // Without wildcards only names of that DOS form match; most differ at once.
     if (!wildcards && !hasDosForm(name, pattern)) return;
     const std::size_t length = shapeComponentInto(name, form);
     if (length == 0) return;
     const std::string_view dosName(form, length);
     if (wildcards && !matchesPattern(dosName, pattern)) return;
-    if (!listedAs(joinHost(host.value(), name), type, DT_REG, S_IFREG)) return;
-    found.emplace_back(name, dosName);
+    if (!listedAs(joinHost(host, name), type, DT_REG, S_IFREG)) return;
+    matches.emplace_back(name, dosName);
   });
   if (cause) return *cause;
   // Only the matches are put in order.
-  std::sort(found.begin(), found.end());
+  std::sort(matches.begin(), matches.end());
   std::vector<std::string> names;
-  names.reserve(found.size());
-  for (auto& [name, dosForm] : found) names.push_back(std::move(dosForm));
+  names.reserve(matches.size());
+  for (auto& [name, dosForm] : matches) names.push_back(std::move(dosForm));
   return names;
 }
 

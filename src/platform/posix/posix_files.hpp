@@ -12,6 +12,8 @@
 
 #include "platform/platform.hpp"
 
+struct stat;
+
 namespace tiercopy::platform::posix {
 
 class PosixFiles : public Files {
@@ -45,19 +47,24 @@ class PosixFiles : public Files {
   // already found, which wins whenever it exists and is tried first.
   struct Target {
     std::string host;
-    std::string parent;  // host directory that holds the last component
+    std::size_t parentEnd = 0;  // host[0, parentEnd) is the host directory that holds it
     bool checked = false;
+    std::string parent() const { return parentEnd == 0 ? std::string("/") : host.substr(0, parentEnd); }
   };
   Result<Target> locate(const std::string& path);
   Result<Target> resolve(const std::string& path);
+  // The entry a name reaches, as lstat() sees it: the exact spelling, else
+  // the one the rules find (target becomes it). False when there is none.
+  Result<bool> statEntry(const std::string& path, Target& target, struct stat& info);
 
   // The host directory of a DOS directory ("C:" or "C:\TMP\X"), each
   // component found once per run.
-  Result<std::string> hostDirectory(std::string_view directory);
+  Result<const std::string*> hostDirectory(std::string_view directory);
   Result<std::string> childDirectory(const std::string& parent, std::string_view dosPrefix,
                                      std::string_view component);
-  // The longest prefix of a DOS directory already found, and its host directory.
-  std::pair<std::size_t, std::string> knownPrefix(std::string_view directory);
+  // The length of the longest prefix of a DOS directory already found, and
+  // its host directory (none for the drive alone).
+  std::pair<std::size_t, const std::string*> knownPrefix(std::string_view directory);
 
   struct Entry {
     std::string name;
