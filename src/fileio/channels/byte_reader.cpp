@@ -5,7 +5,7 @@
 
 namespace tiercopy::fileio {
 
-int takeByte(FileContext& files, Channel& channel) {
+int takeByteFromFile(FileContext& files, Channel& channel) {
   if (!channel.moreInput) return kEndOfData;
   if (channel.position == channel.fill) {
     auto got = files.host.readAt(channel.handle, channel.offset, channel.buffer.data(), kBufferSize, false);

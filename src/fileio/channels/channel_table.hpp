@@ -45,6 +45,8 @@ class ChannelTable {
   std::unique_ptr<Channel> release(int number);
   bool holdsName(const std::string& normalisedName) const;
   std::vector<int> openNumbers() const;
+  // No channel above it was ever open.
+  int highest() const { return highest_; }
 
  private:
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> slots_;
