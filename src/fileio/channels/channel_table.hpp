@@ -40,7 +40,9 @@ class ChannelTable {
  public:
   static bool inRange(int number) { return number >= 1 && number <= kMaxChannel; }
   // Nothing for a number outside 1 to 255 or a closed channel.
-  Channel* find(int number) const;
+  Channel* find(int number) const {
+    return inRange(number) ? slots_[static_cast<std::size_t>(number)].get() : nullptr;
+  }
   void enter(int number, std::unique_ptr<Channel> channel);
   std::unique_ptr<Channel> release(int number);
   bool holdsName(const std::string& normalisedName) const;

@@ -50,11 +50,14 @@ bool endOfFile(FileContext& files, int number, CallSite where) {
 void readLineInto(FileContext& files, int number, Text& line, CallSite where) {
   atCallSite(where, [&] {
     Channel& channel = readableChannel(files, number);
-    int byte = takeByte(files, channel);
-    if (byte == kEndOfData) raise(errors::InputPastEnd);
+    if (takeByte(files, channel) == kEndOfData) raise(errors::InputPastEnd);
+    putBack(channel);
     line.clear();
     int previous = -1;
-    while (byte != kEndOfData) {
+    for (;;) {
+      takePlainRun(channel, line, previous);
+      const int byte = takeByte(files, channel);
+      if (byte == kEndOfData) break;
       if (byte == '\r' && previous != '\n') {
         finishLineEnd(files, channel);
         break;
@@ -64,8 +67,6 @@ void readLineInto(FileContext& files, int number, Text& line, CallSite where) {
         line += static_cast<char>(byte);
         previous = byte;
       }
-      takePlainRun(channel, line, previous);
-      byte = takeByte(files, channel);
     }
   });
 }
