@@ -6,6 +6,8 @@
 #   FLOOR=/path/to/floor bash ...     adds a column for another program that
 #                                     does a run's job, measured in the same nodes
 #   RUNS=101 bash ...                 more runs per timing (default 41)
+#   TIERCOPY=/path/to/tiercopy bash   measures another build of the program,
+#                                     such as one of an earlier commit
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-41}
@@ -21,7 +23,7 @@ for program in empty blockcopy; do
   cc -O2 -static -o "$tool/$program" "$root/bench/$program.c"
 done
 cc -O2 -o "$tool/timer" "$root/bench/timer.c"
-tiercopy="$build/tiercopy"
+tiercopy=${TIERCOPY:-$build/tiercopy}
 
 work=$(mktemp -d /tmp/benchXXX)
 trap 'rm -rf "$work"' EXIT

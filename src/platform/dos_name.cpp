@@ -89,7 +89,9 @@ std::optional<std::string> shapeComponent(std::string_view component) {
 }
 
 bool hasDosForm(std::string_view hostName, std::string_view form) {
-  // Compared while shaping: most names differ in their first bytes.
+  // Most names of a directory differ in their first byte already.
+  if (hostName.empty() || form.empty() || upper(hostName.front()) != form.front()) return false;
+  // Compared while shaping, so that a difference ends it.
   std::size_t length = 0;
   const bool same = shapeEach(hostName, [&](char c) {
     if (length == form.size() || form[length] != c) return false;

@@ -68,9 +68,12 @@ Cause causeOf(int error) { return causeOf(error, "/"); }
 // A missing entry on the way, which a look-up by the rules may still find.
 bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
+char upperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Calls each(name, type) for the entries of a host directory but . and ..,
 // reading it in one pass with a buffer on the stack; a cause when it cannot
-// be opened. A failing read ends the listing, as the end of it would.
+// be opened. A failing read ends the listing, as the end of it would. Names
+// come as C strings: most are passed over on their first byte.
 template <class Each>
 std::optional<Cause> listDirectory(const std::string& directory, Each&& each) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -83,8 +86,8 @@ std::optional<Cause> listDirectory(const std::string& directory, Each&& each) {
     for (ssize_t at = 0; at < got;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
-      const std::string_view name(entry->d_name);
-      if (name == "." || name == "..") continue;
+      const char* name = entry->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
       each(name, entry->d_type);
     }
   }
@@ -226,7 +229,10 @@ Result<std::optional<PosixFiles::Entry>> PosixFiles::findEntry(const std::string
                                                                std::string_view component) {
   std::optional<Entry> exact;
   std::optional<Entry> best;
-  auto cause = listDirectory(directory, [&](std::string_view name, unsigned char type) {
+  auto cause = listDirectory(directory, [&](const char* entryName, unsigned char type) {
+    // The exact name and any name of that DOS form begin with its first byte, in either case.
+    if (upperByte(entryName[0]) != component.front()) return;
+    const std::string_view name(entryName);
     if (name == component) {
       exact = Entry{std::string(name), type};
     } else if (!exact && hasDosForm(name, component) && (!best || name < best->name)) {
@@ -498,8 +504,11 @@ Result<std::vector<std::string>> PosixFiles::findFiles(const std::string& direct
   const bool wildcards = hasWildcard(pattern);
   std::vector<std::pair<std::string, std::string>> matches;  // host name, DOS form
   char form[kMaxShapedLength];
-  auto cause = listDirectory(host, [&](std::string_view name, unsigned char type) {
-    // Without wildcards only names of that DOS form match; most differ at once.
+  const bool fixedStart = !pattern.empty() && pattern.front() != '*' && pattern.front() != '?';
+  auto cause = listDirectory(host, [&](const char* entryName, unsigned char type) {
+    if (fixedStart && upperByte(entryName[0]) != pattern.front()) return;
+    const std::string_view name(entryName);
+    // Without wildcards only names of that DOS form match.
     if (!wildcards && !hasDosForm(name, pattern)) return;
     const std::size_t length = shapeComponentInto(name, form);
     if (length == 0) return;
