@@ -1,6 +1,7 @@
-/* Runs one or more commands N times each, in turn, so that a slow moment of
- * the machine falls on all of them alike, and prints one line per command:
- * "median min" wall time in microseconds.
+/* Runs one or more commands N times each, in turn (the order reversed every
+ * other round), so that a slow moment of the machine falls on all of them
+ * alike, and prints one line per command: "median min" wall time in
+ * microseconds.
  *
  *   timer RUNS DIR COMMAND [ARG...] [-- DIR COMMAND [ARG...]]...
  *
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
   double* times = calloc((size_t)runs * (size_t)count, sizeof *times);
   if (times == NULL) return 1;
   for (int r = 0; r < runs; ++r) {
-    for (int c = 0; c < count; ++c) times[c * runs + r] = run_once(dirs[c], commands[c]);
+    for (int i = 0; i < count; ++i) {
+      int c = r % 2 == 0 ? i : count - 1 - i;
+      times[c * runs + r] = run_once(dirs[c], commands[c]);
+    }
   }
   for (int c = 0; c < count; ++c) {
     double* mine = times + c * runs;
