@@ -104,14 +104,19 @@ bool listedAs(const std::string& path, unsigned char type, unsigned char wanted,
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == mode;
 }
 
-// The host path of a directory and a host name, or a DOS rest whose
-// backslashes become slashes.
-std::string joinHost(const std::string& directory, std::string_view rest) {
+// The host path of a name in a host directory.
+std::string joinHost(const std::string& directory, std::string_view name) {
   const std::size_t base = directory == "/" ? 0 : directory.size();
   std::string path;
-  path.reserve(base + 1 + rest.size());
-  path.append(directory, 0, base).append(1, '/').append(rest);
-  std::replace(path.begin() + static_cast<std::ptrdiff_t>(base) + 1, path.end(), '\\', '/');
+  path.reserve(base + 1 + name.size());
+  path.append(directory, 0, base).append(1, '/').append(name);
+  return path;
+}
+
+// The same for the rest of a DOS name, spelt as it is, its backslashes slashes.
+std::string joinDosRest(const std::string& directory, std::string_view rest) {
+  std::string path = joinHost(directory, rest);
+  std::replace(path.end() - static_cast<std::ptrdiff_t>(rest.size()), path.end(), '\\', '/');
   return path;
 }
 
@@ -328,7 +333,7 @@ Result<PosixFiles::Target> PosixFiles::locate(const std::string& path) {
   if (rest.empty() || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos) return resolve(path);
   auto base = hostDirectory(directory.substr(0, settled));
   if (!base.ok()) return base.cause();
-  Target target{joinHost(*base.value(), rest), 0, false};
+  Target target{joinDosRest(*base.value(), rest), 0, false};
   target.parentEnd = target.host.rfind('/');
   target.checked = rest.find('\\') == std::string_view::npos && hasOneHostSpelling(rest);
   return target;
@@ -457,8 +462,7 @@ std::optional<Cause> PosixFiles::remove(const std::string& path) {
   bool directory = false;
   bool readOnly = false;
   if (found && found->host == target.host) {
-    directory = found->directory;
-    readOnly = found->readOnly;
+    readOnly = found->readOnly;  // a file the search found: no directory
   } else {
     struct stat info{};
     auto present = statEntry(path, target, info);
@@ -495,7 +499,7 @@ Result<std::vector<std::string>> PosixFiles::findFiles(const std::string& direct
       regular = ::stat(target.host.c_str(), &led) == 0 && S_ISREG(led.st_mode);
     }
     if (!regular) return std::vector<std::string>();
-    found_ = Found{std::move(target.host), false, S_ISREG(info.st_mode) && isReadOnly(info)};
+    found_ = Found{std::move(target.host), S_ISREG(info.st_mode) && isReadOnly(info)};
     return std::vector<std::string>{pattern};
   }
   auto found = hostDirectory(dosDirectory);

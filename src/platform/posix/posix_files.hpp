@@ -102,7 +102,6 @@ class PosixFiles : public Files {
   // delete that follows it at once: no host call between them.
   struct Found {
     std::string host;
-    bool directory;
     bool readOnly;
   };
   std::optional<Found> found_;
