@@ -93,9 +93,9 @@ f_ins=$(of_floor instructions_of "$steady" "$floor")
 row "instructions, steady run (callgrind)" "$t_ins" "$f_ins" "$(ratio "$t_ins" "$f_ins") x floor" "<= the floor"
 
 if [ -n "$floor" ]; then
-  read -r t_time f_time e_time < <(medians "$steady" "$tiercopy" -- "$steady" "$floor" -- "$steady" "$tool/empty" | xargs)
+  read -r t_time f_time < <(medians "$steady" "$tiercopy" -- "$steady" "$floor" | xargs)
 else
-  read -r t_time e_time < <(medians "$steady" "$tiercopy" -- "$steady" "$tool/empty" | xargs)
+  t_time=$(medians "$steady" "$tiercopy")
   f_time="-"
 fi
 row "wall time, steady run (us)" "$t_time" "$f_time" "$(ratio "$t_time" "$f_time") x floor" "<= 1.0 x floor"
@@ -132,7 +132,8 @@ echo "More figures of the program alone:"
 echo
 row "case" "median us" "" "ratio" ""
 row "----" "---------" "" "-----" ""
-row "empty static program (the cost of starting one)" "$e_time" "" "run is $(ratio "$t_time" "$e_time") x empty" ""
+read -r e_time s_time < <(medians "$steady" "$tool/empty" -- "$steady" "$tiercopy" | xargs)
+row "empty static program (the cost of starting one)" "$e_time" "" "run is $(ratio "$s_time" "$e_time") x empty" ""
 # Users files of 10 and of 32,767 records, the caller last: the size must not matter.
 for records in 10 32767; do
   node="$work/users$records/node"
