@@ -15,6 +15,7 @@ if [ "${1:-}" = "tests" ]; then
   command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
   command -v lintian >/dev/null || missing+=(lintian)
   command -v logrotate >/dev/null || missing+=(logrotate)
+  command -v strace >/dev/null || missing+=(strace)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -9,8 +9,16 @@ namespace tiercopy::fileio {
 inline constexpr int kEndOfData = -1;
 inline constexpr unsigned char kEndOfTextMark = 0x1A;
 
+// Refills the buffer or meets the end of data: takeByte's slow path.
+int takeByteFromFile(FileContext& files, Channel& channel);
+
 // The next byte, or kEndOfData at the end of the file or at a mark.
-int takeByte(FileContext& files, Channel& channel);
+inline int takeByte(FileContext& files, Channel& channel) {
+  if (channel.moreInput && channel.position < channel.fill && channel.buffer[channel.position] != kEndOfTextMark) {
+    return channel.buffer[channel.position++];
+  }
+  return takeByteFromFile(files, channel);
+}
 // Puts back the byte that the last takeByte returned.
 void putBack(Channel& channel);
 // After a CR that ends a line or a field: an LF goes with it, the end of
