@@ -108,19 +108,23 @@ void NodeService::runProgram(ServeContext& context, CaptureHandle capture) {
 }
 
 void NodeService::runEnded(ServeContext& context, const RunEnd& end) {
+  // Read through the handle: a DOS side asking anew may have deleted the name.
+  const std::string console = context.host.files.readCapture(capture_, kOutcomeBytes);
   context.host.files.closeCapture(capture_);
   capture_ = -1;
-  auto console = context.host.files.readStart(path(context, outputName_), kOutcomeBytes);
-  finish(context, runOutcome(console.value_or(""), end));
+  finish(context, runOutcome(console, end));
 }
 
 void NodeService::checkEarlierRun(ServeContext& context) {
   if (phase_ != Phase::AwaitingEarlierRun) return;
   CaptureOpen capture = context.host.files.openCapture(path(context, outputName_));
   if (capture.state == CaptureOpen::State::Busy) return;
-  if (capture.state == CaptureOpen::State::Held) context.host.files.closeCapture(capture.handle);
-  auto console = context.host.files.readStart(path(context, outputName_), kOutcomeBytes);
-  finish(context, runOutcome(console.value_or(""), std::nullopt) + " (run started by an earlier bridge)");
+  std::string console;
+  if (capture.state == CaptureOpen::State::Held) {
+    console = context.host.files.readCapture(capture.handle, kOutcomeBytes);
+    context.host.files.closeCapture(capture.handle);
+  }
+  finish(context, runOutcome(console, std::nullopt) + " (run started by an earlier bridge)");
 }
 
 void NodeService::finish(ServeContext& context, const std::string& outcome) {

@@ -45,6 +45,8 @@ class NodeFiles {
   virtual CaptureOpen openCapture(const std::string& path) = 0;
   virtual Problem emptyCapture(CaptureHandle handle) = 0;
   virtual Problem appendCapture(CaptureHandle handle, std::string_view bytes) = 0;
+  // At most `limit` bytes from its start, also when its name was deleted meanwhile.
+  virtual std::string readCapture(CaptureHandle handle, std::size_t limit) = 0;
   virtual void closeCapture(CaptureHandle handle) = 0;
 
   // Path rules of the host.

@@ -9,6 +9,9 @@ bridge_pid=
 failures=0
 cleanup() {
   if [ -n "$bridge_pid" ]; then kill -KILL "$bridge_pid" 2>/dev/null || true; fi
+  if [ -f "$work/run.pids" ]; then
+    while read -r pid; do kill -KILL "$pid" 2>/dev/null || true; done <"$work/run.pids"
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -65,6 +68,32 @@ make_node() {  # drive name record
   crlf '@ECHO OFF' "SET TCSHOW=C:\\$2.TXT" 'CALL C:\PCB\TIERCOPY' > "$node/\$\$LOGON.BAT"
 }
 
+# Programs to run in the program's place: the real one, each run counted by
+# its directory in $work/runs; the gated one waits for $work/gate first,
+# which keeps a run in progress for as long as a test needs.
+make_counted_program() {
+  cat >"$work/tiercopy-counted" <<SCRIPT
+#!/bin/sh
+pwd -P >>"$work/runs"
+exec "$TIERCOPY"
+SCRIPT
+  chmod +x "$work/tiercopy-counted"
+  echo "$work/tiercopy-counted"
+}
+make_gated_program() {
+  cat >"$work/tiercopy-gated" <<SCRIPT
+#!/bin/sh
+pwd -P >>"$work/runs"
+echo \$\$ >>"$work/run.pids"
+while [ ! -e "$work/gate" ]; do sleep 0.02; done
+exec "$TIERCOPY"
+SCRIPT
+  chmod +x "$work/tiercopy-gated"
+  echo "$work/tiercopy-gated"
+}
+runs_in() { grep -cxF -- "$1" "$work/runs" 2>/dev/null || true; }
+log_lines() { grep -cF -- "$1" "${BRIDGE_LOG:-$work/bridge.log}" 2>/dev/null || true; }
+
 # Starts the bridge with its log in $work/bridge.log (or $BRIDGE_LOG).
 start_bridge() {  # args...
   local log=${BRIDGE_LOG:-$work/bridge.log}
@@ -112,6 +141,15 @@ run_logon() {  # drive node
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox -noconsole \
     -c "mount c \"$1\"" -c "c:" -c "cd \\PCB\\$2" -c "CALL \$\$LOGON.BAT" -c "exit" \
     >"$work/dosbox-$2.log" 2>&1
+}
+
+# What TIERCOPY.BAT does on the DOS side: clear the last answer, ask, wait.
+ask() {  # node [content]
+  rm -f "$1/TIERCOPY.DON" "$1/TIERCOPY.OUT"
+  echo "${2:-request}" >"$1/TIERCOPY.REQ"
+}
+answered() {  # node
+  wait_for_file "$1/TIERCOPY.DON" && lacks "$1/TIERCOPY.REQ" && lacks "$1/TIERCOPY.RUN"
 }
 
 # Every file below a directory with its checksum, for "nothing else changed".

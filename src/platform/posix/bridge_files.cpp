@@ -50,19 +50,31 @@ bridge::Problem BridgeFiles::remove(const std::string& path) {
   return systemProblem(errno);
 }
 
-std::optional<std::string> BridgeFiles::readStart(const std::string& path, std::size_t limit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+namespace {
+std::string readFrom(int fd, std::size_t limit) {
   std::string bytes;
   char buffer[8192];
   while (bytes.size() < limit) {
-    ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    ssize_t got = ::pread(fd, buffer, std::min(sizeof buffer, limit - bytes.size()),
+                          static_cast<off_t>(bytes.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
+  return bytes;
+}
+}  // namespace
+
+std::optional<std::string> BridgeFiles::readStart(const std::string& path, std::size_t limit) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes = readFrom(fd, limit);
   ::close(fd);
   return bytes;
+}
+
+std::string BridgeFiles::readCapture(bridge::CaptureHandle handle, std::size_t limit) {
+  return readFrom(handle, limit);
 }
 
 // The capture file carries a whole-file lock on its open file description. A

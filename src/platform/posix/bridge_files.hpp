@@ -16,6 +16,7 @@ class BridgeFiles : public bridge::NodeFiles {
   bridge::CaptureOpen openCapture(const std::string& path) override;
   bridge::Problem emptyCapture(bridge::CaptureHandle handle) override;
   bridge::Problem appendCapture(bridge::CaptureHandle handle, std::string_view bytes) override;
+  std::string readCapture(bridge::CaptureHandle handle, std::size_t limit) override;
   void closeCapture(bridge::CaptureHandle handle) override;
   std::string join(const std::string& directory, const std::string& name) override;
   std::string absolute(const std::string& path, const std::string& base) override;
