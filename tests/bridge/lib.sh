@@ -85,7 +85,7 @@ make_gated_program() {
 #!/bin/sh
 pwd -P >>"$work/runs"
 echo \$\$ >>"$work/run.pids"
-while [ ! -e "$work/gate" ]; do sleep 0.02; done
+while [ ! -e "$work/gate" ]; do sleep 0.02 >/dev/null 2>&1; done
 exec "$TIERCOPY"
 SCRIPT
   chmod +x "$work/tiercopy-gated"
