@@ -26,7 +26,7 @@ std::vector<std::string_view> consoleLines(std::string_view bytes) {
 // A line fit for the log: printable ASCII, cut short.
 std::string shown(std::string_view line) {
   std::string text;
-  for (char c : line.substr(0, 72)) text += (c >= 32 && c < 127) ? c : '?';
+  for (char c : line.substr(0, 120)) text += (c >= 32 && c < 127) ? c : '?';
   return text;
 }
 

@@ -67,4 +67,14 @@ check "nothing the request says was done" lacks "$work/owned"
 
 stop_bridge TERM
 check "stopped with status 0" test "$bridge_status" = 0
+
+echo "== a program that cannot be run any more is reported to the caller and in the log"
+cp "$(make_counted_program)" "$work/vanishing"
+start_bridge --program "$work/vanishing" "$node"
+rm "$work/vanishing"
+ask "$node"
+check "the request is answered" answered "$node"
+check "the caller sees why" has_line "$node/TIERCOPY.OUT" "tiercopy-bridge: cannot run $work/vanishing: No such file or directory"
+check "the log says so" test "$(log_lines "$node: not run: cannot run $work/vanishing: No such file or directory")" = 1
+stop_bridge TERM
 finish
