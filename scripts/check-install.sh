@@ -8,7 +8,13 @@ prefix=$(mktemp -d /tmp/tcinstallXXXX)
 trap 'rm -rf "$prefix"' EXIT
 
 expected="bin/tiercopy
+bin/tiercopy-bridge
 share/doc/tiercopy/README.md
+share/doc/tiercopy/examples/bridge/start-tiercopy-bridge.cmd
+share/doc/tiercopy/examples/bridge/tiercopy-bridge.conf
+share/doc/tiercopy/examples/bridge/tiercopy-bridge.service
+share/doc/tiercopy/examples/bridge/windows-start-at-logon.txt
+share/doc/tiercopy/examples/dos/TIERCOPY.BAT
 share/doc/tiercopy/examples/node/MAIN/USERS
 share/doc/tiercopy/examples/node/PCBOARD.DAT
 share/doc/tiercopy/examples/node/PCBOARD.SYS
@@ -18,6 +24,7 @@ share/doc/tiercopy/examples/node/SECURITY/SYSOP.TXT
 share/doc/tiercopy/examples/node/SECURITY/VISITOR.TXT
 share/doc/tiercopy/examples/node/TIERCOPY.CFG
 share/doc/tiercopy/performance.md
+share/man/man1/tiercopy-bridge.1
 share/man/man1/tiercopy.1"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -28,6 +35,7 @@ if [ "$installed" != "$expected" ]; then
   exit 1
 fi
 "$prefix/bin/tiercopy" </dev/null >/dev/null 2>&1 || true  # runs; exit status is always 0
+"$prefix/bin/tiercopy-bridge" --version >/dev/null
 
 (cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null)
 packaged=$(dpkg-deb -c "$build"/tiercopy_*.deb | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
@@ -39,13 +47,15 @@ fi
 dpkg-deb -f "$build"/tiercopy_*.deb Package Version | tr '\n' ' '
 echo
 
-if command -v groff >/dev/null; then
-  warnings=$(groff -ww -z -man man/tiercopy.1 2>&1)
-  [ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings" >&2; exit 1; }
-  echo "manual page: groff -ww clean"
-fi
-if command -v mandoc >/dev/null; then
-  mandoc -T lint -W warning man/tiercopy.1
-  echo "manual page: mandoc lint clean"
-fi
+for page in man/tiercopy.1 man/tiercopy-bridge.1; do
+  if command -v groff >/dev/null; then
+    warnings=$(groff -ww -z -man "$page" 2>&1)
+    [ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings: $page" >&2; exit 1; }
+    echo "manual page $page: groff -ww clean"
+  fi
+  if command -v mandoc >/dev/null; then
+    mandoc -T lint -W warning "$page"
+    echo "manual page $page: mandoc lint clean"
+  fi
+done
 echo "install tree and package: as expected"

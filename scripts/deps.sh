@@ -12,6 +12,7 @@ if [ "${1:-}" = "tests" ]; then
   command -v tmux >/dev/null || missing+=(tmux)
   command -v man >/dev/null || missing+=(man-db)
   command -v groff >/dev/null || missing+=(groff-base)
+  command -v dosbox >/dev/null || missing+=(dosbox)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then
