@@ -83,3 +83,4 @@ if command -v valgrind >/dev/null; then
     awk '/Collected/ { print $4 }')
   row "instructions of a complete run (callgrind)" "$instructions" "goal 150,000"
 fi
+bash "$root/bench/bridge.sh"
