@@ -97,9 +97,16 @@ log_lines() { grep -cF -- "$1" "${BRIDGE_LOG:-$work/bridge.log}" 2>/dev/null || 
 # Starts the bridge with its log in $work/bridge.log (or $BRIDGE_LOG).
 start_bridge() {  # args...
   local log=${BRIDGE_LOG:-$work/bridge.log}
+  local earlier
+  earlier=$(grep -c "tiercopy-bridge: serving" "$log" 2>/dev/null || true)
   "$BRIDGE" --program "${BRIDGE_PROGRAM:-$TIERCOPY}" "$@" 2>>"$log" &
   bridge_pid=$!
-  wait_for_text "$log" "serving" || fail "the bridge did not start: $(cat "$log")"
+  local turns=0
+  until [ "$(grep -c "tiercopy-bridge: serving" "$log" 2>/dev/null || true)" -gt "${earlier:-0}" ]; do
+    turns=$((turns + 1))
+    [ $turns -le 100 ] || { fail "the bridge did not start: $(cat "$log")"; return; }
+    sleep 0.1
+  done
 }
 stop_bridge() {  # signal: stops it and waits; the exit status is left in $bridge_status
   kill "-${1:-TERM}" "$bridge_pid"

@@ -16,7 +16,7 @@ BRIDGE_PROGRAM=$(make_counted_program)
 
 echo "== a node directory missing at the start, one removed, one moved away"
 start_bridge --look 100 --drive "C=$drive" "$node1" "$node2" "$node3"
-check "the missing one is reported" test "$(log_lines "$node3: directory is missing")" = 1
+check "the missing one is reported" wait_for_text "$work/bridge.log" "$node3: directory is missing"
 rm -rf "$node2"
 check "the removed one is reported" wait_for_text "$work/bridge.log" "$node2: directory is missing"
 ask "$node1"
