@@ -65,6 +65,17 @@ check "the program ran in the node, once" test "$(cat "$work/runs")" = "$node"
 check "its console lines are those of a complete run" same_file "$node/TIERCOPY.OUT" "$work/complete"
 check "nothing the request says was done" lacks "$work/owned"
 
+echo "== a link in the place of TIERCOPY.OUT is not followed"
+echo "keep" >"$work/elsewhere"
+rm -f "$node/TIERCOPY.DON" "$node/TIERCOPY.OUT"
+ln -s "$work/elsewhere" "$node/TIERCOPY.OUT"
+echo request >"$node/TIERCOPY.REQ"
+check "the request is answered" answered "$node"
+check "the file it points to is untouched" test "$(cat "$work/elsewhere")" = keep
+check "nothing ran" test "$(cat "$work/runs")" = "$node"
+check "the log says why" test "$(log_lines "$node: not run: cannot open TIERCOPY.OUT: Too many levels of symbolic links")" = 1
+rm "$node/TIERCOPY.OUT"
+
 stop_bridge TERM
 check "stopped with status 0" test "$bridge_status" = 0
 

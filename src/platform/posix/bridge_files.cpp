@@ -77,12 +77,13 @@ std::string BridgeFiles::readCapture(bridge::CaptureHandle handle, std::size_t l
   return readFrom(handle, limit);
 }
 
+// A link in its place is refused, so the bridge never writes outside the node.
 // The capture file carries a whole-file lock on its open file description. A
 // run gets that description as its standard output, so the lock lasts as
 // long as the run, also past the bridge that started it.
 bridge::CaptureOpen BridgeFiles::openCapture(const std::string& path) {
   bridge::CaptureOpen result;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     result.problem = systemProblem(errno);
     return result;
