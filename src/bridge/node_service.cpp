@@ -145,9 +145,10 @@ void NodeService::finish(ServeContext& context, const std::string& outcome) {
 }
 
 void NodeService::changed(ServeContext& context, const std::string& name) {
-  if (phase_ == Phase::AwaitingEarlierRun && sameDosName(name, kOutputName)) {
+  // An empty name: a host that only says that something changed.
+  if (phase_ == Phase::AwaitingEarlierRun && (name.empty() || sameDosName(name, kOutputName))) {
     checkEarlierRun(context);
-  } else if (sameDosName(name, kRequestName)) {
+  } else if (name.empty() || sameDosName(name, kRequestName)) {
     look(context);
   }
 }

@@ -82,7 +82,7 @@ struct RunEnd {
 
 struct Happening {
   enum class Kind {
-    Changed,   // an entry of a watched directory changed; `name` says which
+    Changed,   // an entry of a watched directory changed; `name` says which, when the host knows
     LookAll,   // events were lost: look at every directory
     Lost,      // the watched directory is gone or moved
     RunEnded,  // a run started by start() ended
@@ -147,5 +147,8 @@ class HostServices {
   virtual BridgeHost& host() = 0;
 };
 std::unique_ptr<HostServices> makeBridgeHost();
+
+// The command line's arguments in UTF-8, without the program name.
+std::vector<std::string> bridgeArguments(int argc, char** argv);
 
 }  // namespace tiercopy::platform::bridge

@@ -40,6 +40,10 @@ void openStandardDescriptors() {
 
 }  // namespace
 
+std::vector<std::string> bridgeArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 std::unique_ptr<HostServices> makeBridgeHost() {
   openStandardDescriptors();
   return std::make_unique<PosixServices>();
