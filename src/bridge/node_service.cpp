@@ -32,7 +32,10 @@ void NodeService::rewatch(ServeContext& context) {
   if (watch_ >= 0) context.host.events.unwatch(watch_);
   std::string problem;
   watch_ = context.host.events.watch(directory_, problem);
-  if (watch_ < 0) problemOnce(context, "not watched (" + problem + "); looked at periodically");
+  if (watch_ < 0 && problem != watchProblem_) {
+    context.log.node(directory_, "not watched (" + problem + "); looked at periodically");
+  }
+  watchProblem_ = problem;
 }
 
 void NodeService::look(ServeContext& context) {
@@ -42,6 +45,7 @@ void NodeService::look(ServeContext& context) {
     becomeGone(context);
     return;
   }
+  if (watch_ < 0) rewatch(context);  // lost during a run, or not to be had so far
   if (auto taken = findDosName(*names, kTakenName)) {
     takenName_ = *taken;
     takeUp(context, *names, true);

@@ -69,6 +69,7 @@ class NodeService {
   platform::bridge::CaptureHandle capture_ = -1;
   std::int64_t startMs_ = 0;
   std::string lastProblem_;
+  std::string watchProblem_;
 };
 
 }  // namespace tiercopy::bridge
