@@ -65,13 +65,30 @@ rm -f "$work/gate"
 start_bridge --drive "C=$drive" "$node1"
 stop_bridge INT
 check "status 0 after SIGINT" test "$bridge_status" = 0
+export BRIDGE_LOG=$work/twice.log
 start_bridge --drive "C=$drive" "$node1"
 ask "$node1"
 wait_for_file "$node1/TIERCOPY.RUN" || fail "not taken up"
 kill -TERM "$bridge_pid"
-wait_for_text "$work/bridge.log" "stopping after 1 run(s) in progress" || fail "no stopping line"
+wait_for_text "$BRIDGE_LOG" "stopping after 1 run(s) in progress" || fail "no stopping line"
 stop_bridge TERM
 check "status 0 after the second" test "$bridge_status" = 0
 check "it says the next start finishes the run" test "$(log_lines "stopped at once")" = 1
 check "the request stays taken up for that start" test -e "$node1/TIERCOPY.RUN"
+
+echo "== two signals at once count as two"
+export BRIDGE_LOG=$work/both.log
+start_bridge --drive "C=$drive" "$node1"
+check "the left request is taken up again" wait_for_text "$BRIDGE_LOG" "waiting for the run an earlier bridge started"
+kill -TERM "$bridge_pid"
+kill -TERM "$bridge_pid"
+turns=0
+while kill -0 "$bridge_pid" 2>/dev/null && [ $turns -lt 100 ]; do
+  turns=$((turns + 1))
+  sleep 0.1
+done
+check "it has stopped" test "$turns" -lt 100
+wait "$bridge_pid" && bridge_status=0 || bridge_status=$?
+bridge_pid=
+check "with status 0" test "$bridge_status" = 0
 finish

@@ -34,7 +34,7 @@ std::vector<Happening> BridgeEvents::wait(int timeoutMs) {
   const auto drained = signals_.drain();
   if (drained.child || !runs_.empty()) reap(happenings);
   if (count == 2 && (waits[1].revents & POLLIN)) watcher_.drain(happenings);
-  if (drained.stop) happenings.push_back(Happening{Happening::Kind::Stop, -1, {}, -1, {}});
+  for (int i = 0; i < drained.stops; ++i) happenings.push_back(Happening{Happening::Kind::Stop, -1, {}, -1, {}});
   return happenings;
 }
 

@@ -64,7 +64,7 @@ SignalPipe::Drained SignalPipe::drain() {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     for (ssize_t i = 0; i < got; ++i) {
-      if (bytes[i] == kStopByte) drained.stop = true;
+      if (bytes[i] == kStopByte) ++drained.stops;
       if (bytes[i] == kChildByte) drained.child = true;
     }
   }

@@ -14,7 +14,7 @@ class SignalPipe {
 
   int readEnd() const;
   struct Drained {
-    bool stop = false;
+    int stops = 0;  // each one counts: a second stop means "at once"
     bool child = false;
   };
   Drained drain();
