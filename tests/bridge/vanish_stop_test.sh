@@ -88,6 +88,7 @@ while kill -0 "$bridge_pid" 2>/dev/null && [ $turns -lt 100 ]; do
   sleep 0.1
 done
 check "it has stopped" test "$turns" -lt 100
+[ "$turns" -lt 100 ] || kill -KILL "$bridge_pid"
 wait "$bridge_pid" && bridge_status=0 || bridge_status=$?
 bridge_pid=
 check "with status 0" test "$bridge_status" = 0
