@@ -28,19 +28,12 @@ tiercopy=${TIERCOPY:-$build/tiercopy}
 work=$(mktemp -d /tmp/benchXXX)
 trap 'rm -rf "$work"' EXIT
 
-# A node from the example installation's files, laid out flat in one node
-# directory so that relative names reach them with no drive mapping
-# (SECURITY\ on line 25, MAIN\USERS on line 29), with a template of some
-# 5 KB for the caller (record 2, level 20), run once so that the previous
+# A flat node from the example installation, with a template of some 5 KB
+# for the caller (record 2, level 20), run once so that the previous
 # security file is there.
+source "$root/bench/flat_node.sh"
 make_node() {  # dir [record]
-  local example="$root/examples/node/C/PCB"
-  mkdir -p "$1/SECURITY" "$1/MAIN"
-  cp "$example/NODE1/PCBOARD.SYS" "$example/NODE1/TIERCOPY.CFG" "$1/"
-  awk '{ sub(/\r$/, "") } NR == 25 { $0 = "SECURITY\\" } NR == 29 { $0 = "MAIN\\USERS" } { printf "%s\r\n", $0 }' \
-    "$example/NODE1/PCBOARD.DAT" > "$1/PCBOARD.DAT"
-  cp "$example/GEN/"*.TXT "$1/SECURITY/"
-  cp "$example/MAIN/USERS" "$1/MAIN/USERS"
+  make_flat_node "$1"
   local record=${2:-2}
   printf "$(printf '\\%03o\\%03o' $((record & 255)) $((record >> 8)))" |
     dd of="$1/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
@@ -158,3 +151,5 @@ read -r m_time m_loop < <(medians "$node" "$tiercopy" -- "$node" "$tool/blockcop
 bytes=$(stat -c %s "$node/SECURITY/MEMBER.TXT")
 row "1 MiB template ($(awk -v n="$bytes" -v t="$m_time" 'BEGIN { printf "%.0f MB/s", n / t }'))" "$m_time" "" \
   "$(ratio "$m_time" "$m_loop") x 512-byte loop" ""
+
+bash "$root/bench/bridge.sh"

@@ -14,6 +14,7 @@ cmake --build --preset package -j 6 >/dev/null
 
 expected=$( (printf '%s\n' bin/tiercopy share/man/man1/tiercopy.1.gz \
   bin/tiercopy-check share/man/man1/tiercopy-check.1.gz \
+  bin/tiercopy-bridge share/man/man1/tiercopy-bridge.1.gz \
   share/doc/tiercopy/README.md share/doc/tiercopy/performance.md \
   share/doc/tiercopy/changelog.gz share/doc/tiercopy/copyright
   find examples -type f | sed 's|^|share/doc/tiercopy/|') | sort)
@@ -36,6 +37,7 @@ echo "installed program: a complete run on the example node"
 (cd "$scratch/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$scratch/C" "$prefix/bin/tiercopy-check" >/dev/null) ||
   { echo "the installed check found problems on the example node" >&2; exit 1; }
 echo "installed check: nothing found on the example node"
+"$prefix/bin/tiercopy-bridge" --version >/dev/null
 
 (cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null 2>"$scratch/cpack.err") || { cat "$scratch/cpack.err"; exit 1; }
 deb=$(echo "$build"/tiercopy_*.deb)

@@ -24,7 +24,7 @@ while IFS= read -r line; do
   command=${command/apt-get install .\//apt-get install --simulate ./}
   command=${command/-max_total_time=600/-max_total_time=3}
   echo "  \$ $command"
-  if ! RUNS=3 bash -c "$command" >"$log" 2>&1; then
+  if ! RUNS=3 IDLE_SECONDS=1 bash -c "$command" >"$log" 2>&1; then
     cat "$log"
     echo "README command failed: $line" >&2
     exit 1

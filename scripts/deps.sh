@@ -16,6 +16,7 @@ if [ "${1:-}" = "tests" ]; then
   command -v lintian >/dev/null || missing+=(lintian)
   command -v logrotate >/dev/null || missing+=(logrotate)
   command -v strace >/dev/null || missing+=(strace)
+  command -v dosbox >/dev/null || missing+=(dosbox)
 fi
 
 if [ ${#missing[@]} -eq 0 ]; then
