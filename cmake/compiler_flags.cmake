@@ -7,6 +7,18 @@ else()
     $<$<BOOL:${TIERCOPY_WERROR}>:-Werror>)
 endif()
 
+# A run lasts about a millisecond, mostly the system's; what the program adds
+# is mostly the code it touches. Release builds keep that small: -O2 without
+# alignment padding, and no unused sections in the executable.
+if(NOT MSVC)
+  target_compile_options(tiercopy_warnings INTERFACE $<$<CONFIG:Release>:-O2 -ffunction-sections -fdata-sections>)
+  target_link_options(tiercopy_warnings INTERFACE $<$<CONFIG:Release>:-Wl,--gc-sections>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(tiercopy_warnings INTERFACE
+      $<$<CONFIG:Release>:-falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1>)
+  endif()
+endif()
+
 if(TIERCOPY_SANITIZE OR TIERCOPY_FUZZ)
   if(MSVC OR WIN32)
     message(FATAL_ERROR "the sanitizer and fuzz builds are for Linux with GCC or Clang")

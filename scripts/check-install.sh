@@ -1,51 +1,68 @@
 #!/usr/bin/env bash
-# Checks the install tree and the Debian package of a release build, and that
-# the manual page renders without warnings.
+# Builds the package build, checks its install tree and its Debian package
+# (contents, then lintian), runs the installed program in a scratch
+# directory, and checks that the manual page renders without warnings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/release
+build=build/package
 prefix=$(mktemp -d /tmp/tcinstallXXXX)
-trap 'rm -rf "$prefix"' EXIT
+scratch=$(mktemp -d /tmp/tcrunXXXX)
+trap 'rm -rf "$prefix" "$scratch"' EXIT
 
-expected="bin/tiercopy
-share/doc/tiercopy/README.md
-share/doc/tiercopy/examples/node/MAIN/USERS
-share/doc/tiercopy/examples/node/PCBOARD.DAT
-share/doc/tiercopy/examples/node/PCBOARD.SYS
-share/doc/tiercopy/examples/node/SECURITY/MEMBER.TXT
-share/doc/tiercopy/examples/node/SECURITY/SUPPORT.TXT
-share/doc/tiercopy/examples/node/SECURITY/SYSOP.TXT
-share/doc/tiercopy/examples/node/SECURITY/VISITOR.TXT
-share/doc/tiercopy/examples/node/TIERCOPY.CFG
-share/doc/tiercopy/performance.md
-share/man/man1/tiercopy.1"
+cmake --preset package >/dev/null
+cmake --build --preset package -j 6 >/dev/null
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+expected=$( (printf '%s\n' bin/tiercopy share/man/man1/tiercopy.1.gz \
+  bin/tiercopy-check share/man/man1/tiercopy-check.1.gz \
+  bin/tiercopy-bridge share/man/man1/tiercopy-bridge.1.gz \
+  share/doc/tiercopy/README.md share/doc/tiercopy/performance.md \
+  share/doc/tiercopy/changelog.gz share/doc/tiercopy/copyright
+  find examples -type f | sed 's|^|share/doc/tiercopy/|') | sort)
+
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 if [ "$installed" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$installed") || true
   echo "install tree differs" >&2
   exit 1
 fi
-"$prefix/bin/tiercopy" </dev/null >/dev/null 2>&1 || true  # runs; exit status is always 0
 
-(cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null)
-packaged=$(dpkg-deb -c "$build"/tiercopy_*.deb | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
+# The installed program on the installed example node, in a directory of its own.
+cp -R "$prefix/share/doc/tiercopy/examples/node/." "$scratch/"
+output=$(cd "$scratch/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$scratch/C" "$prefix/bin/tiercopy" </dev/null | tr -d '\r')
+[ "$output" = "Tiercopy for PCBoard 14.5a       [Use in \$\$LOGON.BAT only]
+Writing new Security file...
+Normal Program Termination..............." ] || { echo "the installed program showed: $output" >&2; exit 1; }
+echo "installed program: a complete run on the example node"
+(cd "$scratch/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$scratch/C" "$prefix/bin/tiercopy-check" >/dev/null) ||
+  { echo "the installed check found problems on the example node" >&2; exit 1; }
+echo "installed check: nothing found on the example node"
+"$prefix/bin/tiercopy-bridge" --version >/dev/null
+
+(cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null 2>"$scratch/cpack.err") || { cat "$scratch/cpack.err"; exit 1; }
+deb=$(echo "$build"/tiercopy_*.deb)
+packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | sort)
 if [ "$packaged" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$packaged") || true
   echo "package contents differ" >&2
   exit 1
 fi
-dpkg-deb -f "$build"/tiercopy_*.deb Package Version | tr '\n' ' '
+dpkg-deb -f "$deb" Package Version Maintainer | tr '\n' ' '
 echo
 
-if command -v groff >/dev/null; then
-  warnings=$(groff -ww -z -man man/tiercopy.1 2>&1)
-  [ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings" >&2; exit 1; }
-  echo "manual page: groff -ww clean"
+# Errors and warnings fail; the informational tags are shown.
+findings=$(lintian --display-info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+[ -z "$findings" ] || echo "$findings"
+if grep -q '^[EW]: ' <<<"$findings"; then
+  echo "lintian reports errors or warnings" >&2
+  exit 1
 fi
-if command -v mandoc >/dev/null; then
-  mandoc -T lint -W warning man/tiercopy.1
-  echo "manual page: mandoc lint clean"
-fi
+echo "lintian: no errors, no warnings"
+
+for page in man/*.1; do
+  warnings=$(groff -ww -z -man "$page" 2>&1)
+  [ -z "$warnings" ] || { echo "$warnings"; echo "manual page warnings: $page" >&2; exit 1; }
+  if command -v mandoc >/dev/null; then mandoc -T lint -W warning "$page"; fi
+done
+echo "manual pages: groff -ww clean"
 echo "install tree and package: as expected"

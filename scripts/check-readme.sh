@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every command in the sh blocks of README.md, so that it cannot go
-# stale. The install goes to a scratch prefix, long runs are cut short, and
-# the test command itself (which is running this) is passed over.
+# stale. The install goes to a scratch prefix, the package install is
+# simulated, long runs are cut short, and the test command itself (which is
+# running this) is passed over.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(mktemp -d /tmp/tcprefixXXXX)
@@ -18,10 +19,12 @@ while IFS= read -r line; do
     *clang++*|*build/fuzz*)
       command -v clang++ >/dev/null || { echo "  skipped, no clang++: $line"; continue; } ;;
   esac
-  command=${line/sudo cmake --install build\/release/cmake --install build\/release --prefix $prefix}
+  # Installing goes to a scratch prefix; the package install is only simulated.
+  command=${line/cmake --install build\/package/cmake --install build\/package --prefix $prefix}
+  command=${command/apt-get install .\//apt-get install --simulate ./}
   command=${command/-max_total_time=600/-max_total_time=3}
   echo "  \$ $command"
-  if ! RUNS=3 bash -c "$command" >"$log" 2>&1; then
+  if ! RUNS=3 IDLE_SECONDS=1 bash -c "$command" >"$log" 2>&1; then
     cat "$log"
     echo "README command failed: $line" >&2
     exit 1

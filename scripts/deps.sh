@@ -18,6 +18,11 @@ case "${1:-}" in
     command -v tmux >/dev/null || missing+=(tmux)
     command -v man >/dev/null || missing+=(man-db)
     command -v groff >/dev/null || missing+=(groff-base)
+    command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
+    command -v lintian >/dev/null || missing+=(lintian)
+    command -v logrotate >/dev/null || missing+=(logrotate)
+    command -v strace >/dev/null || missing+=(strace)
+    command -v dosbox >/dev/null || missing+=(dosbox)
     ;;
   windows)
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)

@@ -34,5 +34,9 @@ echo "== install tree, package and manual page"
 bash scripts/check-install.sh
 echo "== the commands of README.md"
 bash scripts/check-readme.sh
+echo "== no run left files in the repository root"
+for stray in 'OLDFILE.$$$' TIERCOPY.CFG TIERCOPY.ERR PCBOARD.SYS; do
+  [ ! -e "$stray" ] || { echo "a run left $stray in $(pwd)" >&2; exit 1; }
+done
 
 echo "== all tests passed"

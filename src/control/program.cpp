@@ -47,15 +47,25 @@ void enterTrap(Run& run, const Failure& failure) {
 
 }  // namespace
 
-int runProgram(platform::Platform& platform) {
+RunEnding runProgramTelling(platform::Platform& platform) {
   Run run(platform);
+  RunEnding ending;
   try {
     asFailures([&] { runSequence(run); });
     run.errorNumber = 0;
   } catch (const Failure& failure) {
+    ending.errorNumber = failure.number();
+    ending.where = failure.where();
     enterTrap(run, failure);
   }
   endProcessing(run);
+  // Only the fatal path leaves an error number set.
+  ending.fatalNumber = run.errorNumber;
+  return ending;
+}
+
+int runProgram(platform::Platform& platform) {
+  runProgramTelling(platform);
   return 0;
 }
 

@@ -7,12 +7,6 @@
 namespace tiercopy::platform {
 
 namespace {
-constexpr std::array<bool, 256> kForbidden = [] {
-  std::array<bool, 256> table{};
-  for (int byte = 0; byte < 0x20; ++byte) table[static_cast<std::size_t>(byte)] = true;
-  for (char c : std::string_view("\"+,:;<=>[]|")) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}();
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -39,39 +33,52 @@ std::array<char, 11> searchForm(std::string_view name, bool expandStars) {
 
 }  // namespace
 
-bool isForbiddenNameByte(unsigned char byte) { return kForbidden[byte]; }
+namespace {
 
-std::size_t shapeComponentInto(std::string_view component, char (&out)[kMaxShapedLength]) {
-  if (component.empty() || component.front() == '.') return 0;
-  std::size_t length = 0;
+// Shapes a component byte by byte into out(c), which may stop it by
+// returning false; false when the component has no shape or out stopped.
+template <class Out>
+bool shapeEach(std::string_view component, Out&& out) {
+  if (component.empty() || component.front() == '.') return false;
   std::size_t baseLength = 0;
   std::size_t extensionLength = 0;
   bool inExtension = false;
   for (char raw : component) {
     auto byte = static_cast<unsigned char>(raw);
-    if (isForbiddenNameByte(byte) || byte == '\\' || byte == '/') return 0;
+    if (isForbiddenNameByte(byte) || byte == '\\' || byte == '/') return false;
     char c = (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : raw;
     if (c == '.') {
-      if (inExtension) return 0;
+      if (inExtension) return false;
       inExtension = true;
-      out[length++] = '.';
+      if (!out('.')) return false;
       continue;
     }
     if (!inExtension) {
       if (baseLength < 8) {
         ++baseLength;
-        out[length++] = c;
+        if (!out(c)) return false;
         continue;
       }
       inExtension = true;
-      out[length++] = '.';
+      if (!out('.')) return false;
     }
     if (extensionLength < 3) {
       ++extensionLength;
-      out[length++] = c;
+      if (!out(c)) return false;
     }
   }
-  return length;
+  return true;
+}
+
+}  // namespace
+
+std::size_t shapeComponentInto(std::string_view component, char (&out)[kMaxShapedLength]) {
+  std::size_t length = 0;
+  const bool shaped = shapeEach(component, [&](char c) {
+    out[length++] = c;
+    return true;
+  });
+  return shaped ? length : 0;
 }
 
 std::optional<std::string> shapeComponent(std::string_view component) {
@@ -82,14 +89,16 @@ std::optional<std::string> shapeComponent(std::string_view component) {
 }
 
 bool hasDosForm(std::string_view hostName, std::string_view form) {
-  // Most names differ in their first character already.
-  if (hostName.empty() || form.empty()) return false;
-  char first = hostName.front();
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  if (first != form.front()) return false;
-  char shaped[kMaxShapedLength];
-  std::size_t length = shapeComponentInto(hostName, shaped);
-  return length != 0 && std::string_view(shaped, length) == form;
+  // Most names of a directory differ in their first byte already.
+  if (hostName.empty() || form.empty() || upper(hostName.front()) != form.front()) return false;
+  // Compared while shaping, so that a difference ends it.
+  std::size_t length = 0;
+  const bool same = shapeEach(hostName, [&](char c) {
+    if (length == form.size() || form[length] != c) return false;
+    ++length;
+    return true;
+  });
+  return same && length == form.size() && length != 0;
 }
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
@@ -102,5 +111,15 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
 }
 
 bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+bool hasOneHostSpelling(std::string_view form) {
+  for (char c : form) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*' || c == '?') return false;
+  }
+  const auto point = form.find('.');
+  if (point == std::string_view::npos) return true;
+  const std::size_t extension = form.size() - point - 1;
+  return extension < 3 && !(point == 8 && extension > 0);
+}
 
 }  // namespace tiercopy::platform

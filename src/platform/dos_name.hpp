@@ -2,6 +2,8 @@
 // rules and by the host's DOS form of its own names.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +23,26 @@ std::size_t shapeComponentInto(std::string_view component, char (&out)[kMaxShape
 // Whether a host name's DOS form is the given one.
 bool hasDosForm(std::string_view hostName, std::string_view form);
 
-bool isForbiddenNameByte(unsigned char byte);
+// Control bytes and " + , : ; < = > [ ] |: a table, asked for every byte of every name.
+inline constexpr std::array<bool, 256> kForbiddenNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0; byte < 0x20; ++byte) table[static_cast<std::size_t>(byte)] = true;
+  for (char c : std::string_view("\"+,:;<=>[]|")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+inline bool isForbiddenNameByte(unsigned char byte) { return kForbiddenNameBytes[byte]; }
 
 // Whether a DOS file name matches a pattern with * and ?, the way a DOS
 // directory search does (name and extension matched apart, * fills its part).
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
 bool hasWildcard(std::string_view name);
+
+// Whether a shaped component is the DOS form of no host name but itself: it
+// holds no letter and no wildcard, and no longer host name is cut to it (a
+// full eight-character name with an extension, or a three-character
+// extension, can come from a longer one).
+bool hasOneHostSpelling(std::string_view form);
 
 }  // namespace tiercopy::platform

@@ -16,40 +16,49 @@ using namespace tiercopy::fileio;
 
 namespace {
 constexpr int kChannel = 1;
-constexpr std::int16_t kCallerRecordLength = 128;
-constexpr std::int16_t kUserRecordLength = 400;
-constexpr std::size_t kRecordNumberOffset = 23;
-constexpr std::size_t kLevelOffset = 107;
-constexpr int kPrefixLine = 25;
-constexpr int kUsersPathLine = 29;
 }  // namespace
 
-CallerLevel readCallerSecurityLevel(FileContext& files) {
-  CallerLevel result;
-
+float readUserRecordNumber(FileContext& files) {
   std::array<std::uint8_t, kCallerRecordLength> callerRecord{};
-  openRecordFile(files, "PCBOARD.SYS", kChannel, kCallerRecordLength);
+  openRecordFile(files, kCallerFile, kChannel, kCallerRecordLength);
   readRecord(files, kChannel, 1, callerRecord.data(), kCallerRecordLength);
   auto field = static_cast<std::int16_t>(callerRecord[kRecordNumberOffset] |
                                          (callerRecord[kRecordNumberOffset + 1] << 8));
   const float userRecordNumber = field;
   closeChannel(files, kChannel);
+  return userRecordNumber;
+}
 
-  openForInput(files, "PCBOARD.DAT", kChannel);
-  for (int line = 1; line <= kPrefixLine; ++line) result.prefixLine = readLine(files, kChannel);
-  Text usersPath;
+HostLines readHostLines(FileContext& files) {
+  HostLines lines;
+  openForInput(files, kHostConfigFile, kChannel);
+  for (int line = 1; line <= kPrefixLine; ++line) lines.prefixLine = readLine(files, kChannel);
   for (int line = kPrefixLine + 1; line <= kUsersPathLine; ++line) {
-    usersPath = readLine(files, kChannel);
+    lines.usersPath = readLine(files, kChannel);
   }
   closeChannel(files, kChannel);
+  return lines;
+}
 
+float readUserLevel(FileContext& files, const Text& usersPath, float userRecordNumber) {
   std::array<std::uint8_t, kUserRecordLength> userRecord{};
   openRecordFile(files, usersPath, kChannel, kUserRecordLength);
   auto recordNumber = static_cast<std::int32_t>(std::lround(userRecordNumber));
   readRecord(files, kChannel, recordNumber, userRecord.data(), kUserRecordLength);
-  result.level = characterCode(fieldText(&userRecord[kLevelOffset], 1));
-  result.levelText = trimLeadingBlanks(trimTrailingBlanks(numberText(result.level)));
+  const float level = characterCode(fieldText(&userRecord[kLevelOffset], 1));
   closeChannel(files, kChannel);
+  return level;
+}
+
+Text levelText(float level) { return trimLeadingBlanks(trimTrailingBlanks(numberText(level))); }
+
+CallerLevel readCallerSecurityLevel(FileContext& files) {
+  CallerLevel result;
+  const float userRecordNumber = readUserRecordNumber(files);
+  HostLines lines = readHostLines(files);
+  result.prefixLine = std::move(lines.prefixLine);
+  result.level = readUserLevel(files, lines.usersPath, userRecordNumber);
+  result.levelText = levelText(result.level);
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fileio/failures/failure.hpp"
+#include "fileio/channels/byte_reader.hpp"
 #include "fileio/channels/field_reader.hpp"
 #include "fileio/channels/channel_close.hpp"
 #include "fileio/channels/file_length.hpp"
@@ -31,17 +32,32 @@ void ensureConfigFile(FileContext& files) {
   closeChannel(files, kChannel);
 }
 
+void readConfigFields(FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch) {
+  ConfigRead seen;
+  auto read = [&](float position, std::initializer_list<FieldTarget> targets) {
+    if (!watch) {
+      readField(files, channel, targets);
+      return;
+    }
+    seen.position = position;
+    seen.scanned.clear();
+    seen.start = readPosition(readableChannel(files, channel));
+    readField(files, channel, targets, seen.scanned);
+    seen.end = readPosition(readableChannel(files, channel));
+    watch(seen);
+  };
+  read(0.0f, {&table.count});
+  if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
+  if (table.count == 0.0f) return;
+  const float limit = table.count;
+  for (float i = 1.0f; i <= limit; i += 1.0f) read(i, {&table.name(i), &table.level(i)});
+}
+
 ConfigTable loadConfigTable(FileContext& files) {
   ConfigTable table;
   openForInput(files, kConfigFile, kChannel);
-  readField(files, kChannel, {&table.count});
-  if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
-  if (table.count == 0.0f) return table;
-  const float limit = table.count;
-  for (float i = 1.0f; i <= limit; i += 1.0f) {
-    readField(files, kChannel, {&table.name(i), &table.level(i)});
-  }
-  closeChannel(files, kChannel);
+  readConfigFields(files, kChannel, table, {});
+  if (table.count != 0.0f) closeChannel(files, kChannel);
   return table;
 }
 

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "fileio/channels/channel_table.hpp"
 #include "fileio/values/text.hpp"
@@ -30,6 +34,20 @@ void ensureConfigFile(fileio::FileContext& files);
 // Reads the table. A count of 0 is read alone and ends the run early: the
 // table's channel is then left for the end of the run to close.
 ConfigTable loadConfigTable(fileio::FileContext& files);
+
+// One read of the load as a tool that explains the table sees it: the count
+// (position 0) or an entry, where its bytes lay and its fields as scanned.
+struct ConfigRead {
+  float position = 0.0f;
+  std::uint32_t start = 0;  // offset of the first byte the read looked at
+  std::uint32_t end = 0;    // offset of the first byte it left
+  std::vector<std::string> scanned;
+};
+using ConfigReadWatch = std::function<void(const ConfigRead&)>;
+// The reading part of load, on a channel already open for input; it leaves
+// the channel open, and the table holds what was read when a read fails.
+// Each read that succeeds is shown to watch.
+void readConfigFields(fileio::FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch);
 void sortConfigTable(ConfigTable& table);
 // The position whose template serves the caller level.
 float chooseEntry(ConfigTable& table, float callerLevel);

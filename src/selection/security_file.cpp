@@ -33,11 +33,16 @@ void cleanUpPreviousFile(FileContext& files) {
   deleteFile(files, previousName);
 }
 
-void writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
-                       const Text& templateName) {
+SecurityNames securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
   Text prefix = trimLeadingBlanks(trimTrailingBlanks(prefixLine));
   Text templatePath = joinTexts(prefix, templateName);
   Text securityFile = joinTexts(prefix, levelText);
+  return {std::move(templatePath), std::move(securityFile)};
+}
+
+void writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
+                       const Text& templateName) {
+  auto [templatePath, securityFile] = securityNames(prefixLine, levelText, templateName);
   console.line("Writing new Security file...");
   openForOutput(files, securityFile, kSecurityChannel);
   openForInput(files, templatePath, kTemplateChannel);

@@ -10,6 +10,14 @@ namespace tiercopy::selection {
 
 inline constexpr char kPreviousFileRecord[] = "OLDFILE.$$$";
 
+struct SecurityNames {
+  fileio::Text templatePath;  // the prefix and the template name
+  fileio::Text securityFile;  // the prefix and the level text
+};
+// The names a run makes from line 25, the level text and the template name.
+SecurityNames securityNames(const fileio::Text& prefixLine, const fileio::Text& levelText,
+                            const fileio::Text& templateName);
+
 void cleanUpPreviousFile(fileio::FileContext& files);
 void writeSecurityFile(fileio::FileContext& files, fileio::Console& console, const fileio::Text& prefixLine,
                        const fileio::Text& levelText, const fileio::Text& templateName);

@@ -61,7 +61,9 @@ TEST_F(Terminal, TheFatalPathWaitsForOneKeyOnAConsole) {
   dir.write("TIERCOPY.ERR", "");
   dir.makeReadOnly("TIERCOPY.ERR");
   TmuxTerminal terminal(command());
-  ASSERT_FALSE(waitForFile(dir.file("DONE"), 1500)) << "it must wait for a key";
+  // However slow the machine, the prompt comes, and then the run waits.
+  ASSERT_TRUE(terminal.waitForRow(12, "Hit any key to return to system", 10000));
+  ASSERT_FALSE(waitForFile(dir.file("DONE"), 500)) << "it must wait for a key";
   auto screen = terminal.screen();
   EXPECT_EQ(screen[4], "Error # 63");
   // The report starts with a line end and is wider than the screen.

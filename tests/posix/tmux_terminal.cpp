@@ -80,6 +80,15 @@ std::pair<int, int> TmuxTerminal::cursor() const {
 
 void TmuxTerminal::sendKeys(const std::string& keys) const { tmux("send-keys " + keys); }
 
+bool TmuxTerminal::waitForRow(int row, const std::string& text, int milliseconds) const {
+  for (int waited = 0; waited < milliseconds; waited += 20) {
+    auto rows = screen();
+    if (static_cast<std::size_t>(row) < rows.size() && rows[static_cast<std::size_t>(row)] == text) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 bool waitForFile(const std::string& path, int milliseconds) {
   for (int waited = 0; waited < milliseconds; waited += 20) {
     struct stat info{};

@@ -19,6 +19,8 @@ class TmuxTerminal {
   std::vector<std::string> screen() const;  // one string a row, trailing blanks cut
   std::pair<int, int> cursor() const;       // row and column, from 1
   void sendKeys(const std::string& keys) const;
+  // Waits until a row shows the text; false after the timeout.
+  bool waitForRow(int row, const std::string& text, int milliseconds) const;
 
  private:
   std::string tmux(const std::string& arguments) const;

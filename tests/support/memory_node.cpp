@@ -4,18 +4,7 @@ namespace tiercopy::testing {
 
 MemoryNode::MemoryNode(std::string directory) : directory_(std::move(directory)), memory_(directory_) {}
 
-std::string MemoryNode::dosName(const std::string& name) const {
-  std::string dos = directory_;
-  dos += '\\';
-  for (char c : name) {
-    if (c == '/') {
-      dos += '\\';
-    } else {
-      dos += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-  }
-  return dos;
-}
+std::string MemoryNode::dosName(const std::string& name) const { return directory_ + "\\" + dosSpelling(name); }
 
 void MemoryNode::write(const std::string& name, const std::string& bytes) const {
   memory_.writeFile(dosName(name), bytes);

@@ -2,6 +2,19 @@
 
 namespace tiercopy::testing {
 
+std::string dosSpelling(const std::string& path) {
+  std::string dos;
+  dos.reserve(path.size());
+  for (char c : path) {
+    if (c == '/') {
+      dos += '\\';
+    } else {
+      dos += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+  }
+  return dos;
+}
+
 void Node::writePcboardDat(const std::string& line25, const std::string& line29) const {
   std::string dat;
   for (int line = 1; line <= 29; ++line) {

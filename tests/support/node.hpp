@@ -10,6 +10,10 @@
 
 namespace tiercopy::testing {
 
+// A host path or node-relative name in DOS spelling: / becomes \ and a to
+// z upper case.
+std::string dosSpelling(const std::string& path);
+
 class Node {
  public:
   virtual ~Node() = default;

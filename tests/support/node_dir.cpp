@@ -52,15 +52,7 @@ NodeDir::~NodeDir() {
 std::string NodeDir::dosPath() const {
   // On a host with drive letters the path names its own drive.
   const bool hasDrive = path_.size() > 1 && path_[1] == ':';
-  std::string dos = hasDrive ? "" : "C:";
-  for (char c : path_) {
-    if (c == '/') {
-      dos += '\\';
-    } else {
-      dos += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-  }
-  return dos;
+  return (hasDrive ? "" : "C:") + dosSpelling(path_);
 }
 
 void NodeDir::write(const std::string& name, const std::string& bytes) const { writeHostFile(file(name), bytes); }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program on a real terminal: tmux runs the .exe under wine,
 # whose console is the tmux pane, and the screen is read back.
-#   terminal_test.sh WINE_RUNNER TIERCOPY_EXE EXAMPLE_NODE
+#   terminal_test.sh WINE_RUNNER TIERCOPY_EXE EXAMPLE_INSTALLATION
 set -uo pipefail
 runner=$1 program=$2 example=$3
 command -v tmux >/dev/null || { echo "tmux is not installed: terminal tests skipped"; exit 0; }
@@ -16,12 +16,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A fresh copy of the example node; with "record0", its caller is record 0
-# (which fails with 63), with "readonly-log" its log cannot be written.
+# A fresh copy of the example installation, whose folder C is drive C:;
+# prints the node directory. With "record0", its caller is record 0 (which
+# fails with 63), with "readonly-log" its log cannot be written.
 node() {
-  local dir="$work/$1"
+  local base="$work/$1"
+  local dir="$base/C/PCB/NODE1"
   shift
-  mkdir -p "$dir" && cp -R "$example/." "$dir/"
+  mkdir -p "$base" && cp -R "$example/." "$base/"
   for change in "$@"; do
     case "$change" in
       record0) printf '\000\000' | dd of="$dir/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none ;;
@@ -37,9 +39,9 @@ node() {
 # starts (its first row goes wherever the cursor is), so it is put there.
 start() {  # dir columns rows [redirections]
   [ -z "$socket" ] || tmux -L "$socket" kill-server >/dev/null 2>&1
-  socket="tiercopy-win32-$$-$(basename "$1")"
+  socket="tiercopy-win32-$$-$(basename "${1%/C/PCB/NODE1}")"
   tmux -L "$socket" -f /dev/null new-session -d -x "$2" -y "$3" \
-    "seq 1 40; printf '\\033[H'; cd '$1' && '$runner' '$program' ${4:-}; echo \$? > DONE; exec sleep 600"
+    "seq 1 40; printf '\\033[H'; cd '$1' && TIERCOPY_DRIVE_C='${1%/PCB/NODE1}' '$runner' '$program' ${4:-}; echo \$? > DONE; exec sleep 600"
 }
 
 wait_done() {  # dir [tenths of a second]
@@ -83,7 +85,7 @@ wait_done "$dir" || echo "the complete run did not end"
 check "a complete run shows three lines on a cleared screen" "$(rows 25 "$banner" "$writing" "$termination")" "$(screen)" &&
   check "the cursor ends below them" "4 1" "$(cursor)" &&
   check "exit status" "0" "$(cat "$dir/DONE")" &&
-  check "the security file" "$(cat "$example/SECURITY/MEMBER.TXT")" "$(cat "$dir/SECURITY/20")" &&
+  check "the security file" "$(cat "$example/C/PCB/GEN/MEMBER.TXT")" "$(cat "$dir/../GEN/20")" &&
   echo "ok - complete run"
 
 dir=$(node trap record0)

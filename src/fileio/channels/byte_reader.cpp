@@ -5,7 +5,7 @@
 
 namespace tiercopy::fileio {
 
-int takeByte(FileContext& files, Channel& channel) {
+int takeByteFromFile(FileContext& files, Channel& channel) {
   if (!channel.moreInput) return kEndOfData;
   if (channel.position == channel.fill) {
     auto got = files.host.readAt(channel.handle, channel.offset, channel.buffer.data(), kBufferSize, false);
@@ -13,6 +13,7 @@ int takeByte(FileContext& files, Channel& channel) {
     channel.fill = got.value();
     channel.offset += static_cast<std::uint32_t>(channel.fill);
     channel.position = 0;
+    channel.plainEnd = 0;
     if (channel.fill == 0) {
       channel.moreInput = false;
       return kEndOfData;

@@ -29,7 +29,7 @@ void closeChannels(FileContext& files, std::initializer_list<int> channels, Call
 }
 
 void closeAll(FileContext& files, CallSite where) {
-  for (int number = 1; number <= kMaxChannel; ++number) closeChannel(files, number, where);
+  for (int number = 1; number <= files.channels.highest(); ++number) closeChannel(files, number, where);
 }
 
 }  // namespace tiercopy::fileio

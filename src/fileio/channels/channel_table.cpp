@@ -2,11 +2,6 @@
 
 namespace tiercopy::fileio {
 
-Channel* ChannelTable::find(int number) const {
-  if (!inRange(number)) return nullptr;
-  return slots_[static_cast<std::size_t>(number)].get();
-}
-
 void ChannelTable::enter(int number, std::unique_ptr<Channel> channel) {
   slots_[static_cast<std::size_t>(number)] = std::move(channel);
   if (number > highest_) highest_ = number;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,14 @@ struct Channel {
   std::size_t fill = 0;      // input: bytes of the buffer holding data
   std::size_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t offset = 0;  // where in the file the next block is read or written
+  // Input: the buffer holds no NUL byte and no end-of-text mark from the
+  // position up to here; found again once the position reaches it.
+  std::size_t plainEnd = 0;
   bool moreInput = true;
   bool pendingTruncation = false;
+  // Output and append: the size that the open saw, kept while nothing has
+  // been cut or written through the channel.
+  std::optional<std::uint32_t> sizeAtOpen;
   std::int16_t recordLength = 0;
 };
 
@@ -33,11 +40,15 @@ class ChannelTable {
  public:
   static bool inRange(int number) { return number >= 1 && number <= kMaxChannel; }
   // Nothing for a number outside 1 to 255 or a closed channel.
-  Channel* find(int number) const;
+  Channel* find(int number) const {
+    return inRange(number) ? slots_[static_cast<std::size_t>(number)].get() : nullptr;
+  }
   void enter(int number, std::unique_ptr<Channel> channel);
   std::unique_ptr<Channel> release(int number);
   bool holdsName(const std::string& normalisedName) const;
   std::vector<int> openNumbers() const;
+  // No channel above it was ever open.
+  int highest() const { return highest_; }
 
  private:
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> slots_;

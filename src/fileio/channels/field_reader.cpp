@@ -103,18 +103,35 @@ Text convertTextField(std::string_view field) {
   return trimTrailingBlanks(field);
 }
 
-void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets, CallSite where) {
+namespace {
+
+void readFields(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
+                std::vector<std::string>* scanned, CallSite where) {
   atCallSite(where, [&] {
     Channel& input = readableChannel(files, channel);
     FieldScanner scanner(files, input);
     for (const auto& target : targets) {
-      if (auto* number = std::get_if<float*>(&target)) {
-        **number = convertNumberField(scanner.scanNumber());
+      const bool number = std::holds_alternative<float*>(target);
+      std::string field = number ? scanner.scanNumber() : scanner.scanText();
+      if (scanned != nullptr) scanned->push_back(field);
+      if (number) {
+        *std::get<float*>(target) = convertNumberField(field);
       } else {
-        *std::get<Text*>(target) = convertTextField(scanner.scanText());
+        *std::get<Text*>(target) = convertTextField(field);
       }
     }
   });
+}
+
+}  // namespace
+
+void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets, CallSite where) {
+  readFields(files, channel, targets, nullptr, where);
+}
+
+void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
+               std::vector<std::string>& scanned, CallSite where) {
+  readFields(files, channel, targets, &scanned, where);
 }
 
 }  // namespace tiercopy::fileio

@@ -1,7 +1,6 @@
 #include "fileio/channels/file_names.hpp"
 
 #include <array>
-#include <vector>
 
 #include "fileio/failures/failure.hpp"
 #include "platform/dos_name.hpp"
@@ -15,6 +14,13 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isWildcard(char c) { return c == '*' || c == '?'; }
+
+void checkBytes(std::string_view bytes, NameUse use) {
+  for (char c : bytes) {
+    if (platform::isForbiddenNameByte(static_cast<unsigned char>(c))) raise(errors::BadFileName);
+    if (use == NameUse::Open && isWildcard(c)) raise(errors::BadFileName);
+  }
+}
 
 }  // namespace
 
@@ -46,52 +52,46 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& h
   }
   if (drive < 'A' || drive > 'Z') raise(errors::DeviceUnavailable);
 
-  std::string full;
+  // The current directory comes in DOS form already: it is checked, not shaped again.
+  std::string normalised{drive, ':'};
+  std::string_view tail = rest;
   if (rest.empty() || !isSeparator(rest.front())) {
     auto directory = host.currentDirectory(drive);
     if (!directory) raise(errors::DeviceUnavailable);
-    full = directory->empty() ? "\\" : "\\" + *directory + "\\";
+    checkBytes(*directory, use);
+    normalised.reserve(3 + directory->size() + rest.size() + 4);
+    if (!directory->empty()) {
+      normalised += '\\';
+      normalised += *directory;
+    }
+  } else {
+    normalised.reserve(rest.size() + 6);
+    tail.remove_prefix(1);
   }
-  full.append(rest);
+  checkBytes(tail, use);
 
-  for (char c : full) {
-    if (platform::isForbiddenNameByte(static_cast<unsigned char>(c))) raise(errors::BadFileName);
-    if (use == NameUse::Open && isWildcard(c)) raise(errors::BadFileName);
-  }
-
-  // full begins with a separator, so the first piece is empty.
-  struct Component {
-    char bytes[platform::kMaxShapedLength];
-    std::size_t length;
-  };
-  std::vector<Component> components;
-  components.reserve(16);
-  std::size_t start = 1;
-  for (std::size_t i = 1; i <= full.size(); ++i) {
-    if (i != full.size() && !isSeparator(full[i])) continue;
-    std::string_view component(full.data() + start, i - start);
-    start = i + 1;
-    if (component == ".") continue;
+  // Each piece between separators is a component; an empty one stays.
+  for (;;) {
+    std::size_t end = 0;
+    while (end < tail.size() && !isSeparator(tail[end])) ++end;
+    const std::string_view component = tail.substr(0, end);
     if (component == "..") {
-      if (components.empty()) raise(errors::BadFileName);
-      components.pop_back();
-      continue;
+      if (normalised.size() == 2) raise(errors::BadFileName);
+      normalised.resize(normalised.rfind('\\'));
+    } else if (component != ".") {
+      char shaped[platform::kMaxShapedLength];
+      std::size_t length = 0;
+      if (!component.empty()) {
+        length = platform::shapeComponentInto(component, shaped);
+        if (length == 0) raise(errors::BadFileName);
+      }
+      normalised += '\\';
+      normalised.append(shaped, length);
     }
-    Component shaped{};
-    if (!component.empty()) {
-      shaped.length = platform::shapeComponentInto(component, shaped.bytes);
-      if (shaped.length == 0) raise(errors::BadFileName);
-    }
-    components.push_back(shaped);
+    if (end == tail.size()) break;
+    tail.remove_prefix(end + 1);
   }
-
-  std::string normalised{drive, ':'};
-  normalised.reserve(full.size() + 4);
-  if (components.empty()) normalised += '\\';
-  for (const auto& component : components) {
-    normalised += '\\';
-    normalised.append(component.bytes, component.length);
-  }
+  if (normalised.size() == 2) normalised += '\\';
   if (normalised.size() > kMaxNormalisedLength) raise(errors::BadFileName);
   return normalised;
 }

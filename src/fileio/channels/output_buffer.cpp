@@ -20,8 +20,10 @@ void writeOutBuffer(FileContext& files, int number, Channel& channel) {
       raise(refusalNumber(FileOperation::Write, channel.mode, *cause));
     }
     channel.pendingTruncation = false;
+    channel.sizeAtOpen.reset();
   }
   if (channel.position == 0) return;
+  channel.sizeAtOpen.reset();
   auto outcome = files.host.writeAt(channel.handle, channel.offset, channel.buffer.data(), channel.position);
   channel.offset += static_cast<std::uint32_t>(outcome.written);
   if (outcome.written == channel.position) {
@@ -40,6 +42,13 @@ void writeOutBuffer(FileContext& files, int number, Channel& channel) {
 }
 
 void bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes) {
+  if (bytes.empty()) return;
+  // Most writes fit in what is left of the buffer.
+  if (bytes.size() <= kBufferSize - channel.position) {
+    std::memcpy(channel.buffer.data() + channel.position, bytes.data(), bytes.size());
+    channel.position += bytes.size();
+    return;
+  }
   while (!bytes.empty()) {
     if (channel.position == kBufferSize) writeOutBuffer(files, number, channel);
     std::size_t room = kBufferSize - channel.position;
@@ -48,6 +57,19 @@ void bufferBytes(FileContext& files, int number, Channel& channel, std::string_v
     channel.position += count;
     bytes.remove_prefix(count);
   }
+}
+
+void bufferLine(FileContext& files, int number, Channel& channel, std::string_view text) {
+  if (text.size() + 2 <= kBufferSize - channel.position) {
+    std::uint8_t* at = channel.buffer.data() + channel.position;
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    channel.position += text.size() + 2;
+    return;
+  }
+  bufferBytes(files, number, channel, text);
+  bufferBytes(files, number, channel, "\r\n");
 }
 
 }  // namespace tiercopy::fileio

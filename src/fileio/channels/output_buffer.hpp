@@ -9,6 +9,8 @@
 namespace tiercopy::fileio {
 
 void bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes);
+// The text and CR LF, as two writes would put them.
+void bufferLine(FileContext& files, int number, Channel& channel, std::string_view text);
 // Writes what waits in the buffer, cutting the file first when that is
 // pending. A short write releases the channel and raises 61.
 void writeOutBuffer(FileContext& files, int number, Channel& channel);

@@ -1,12 +1,39 @@
 #include "fileio/channels/text_input.hpp"
 
+#include <cstring>
+
 #include "fileio/channels/byte_reader.hpp"
 
 namespace tiercopy::fileio {
 
 namespace {
+
 constexpr std::size_t kMaxLineLength = 32766;
+
+// Moves the bytes that need no rule, up to the next CR, NUL byte or
+// end-of-text mark in the buffer, into the line at once.
+void takePlainRun(Channel& channel, Text& line, int& previous) {
+  const std::size_t position = channel.position;
+  if (position >= channel.fill) return;
+  const std::uint8_t* buffer = channel.buffer.data();
+  if (position >= channel.plainEnd) {
+    // NUL bytes and marks are rare: one search of the rest of the block each.
+    const std::size_t rest = channel.fill - position;
+    const void* nul = std::memchr(buffer + position, 0, rest);
+    const std::size_t nulAt = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - buffer) : channel.fill;
+    const void* mark = std::memchr(buffer + position, kEndOfTextMark, nulAt - position);
+    channel.plainEnd = mark ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - buffer) : nulAt;
+  }
+  const void* cr = std::memchr(buffer + position, '\r', channel.plainEnd - position);
+  const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - buffer) : channel.plainEnd;
+  if (end == position) return;
+  if (line.size() + (end - position) > kMaxLineLength) raise(errors::IllegalFunctionCall);
+  line.append(reinterpret_cast<const char*>(buffer + position), end - position);
+  previous = buffer[end - 1];
+  channel.position = end;
 }
+
+}  // namespace
 
 bool endOfFile(FileContext& files, int number, CallSite where) {
   return atCallSite(where, [&] {
@@ -23,11 +50,14 @@ bool endOfFile(FileContext& files, int number, CallSite where) {
 void readLineInto(FileContext& files, int number, Text& line, CallSite where) {
   atCallSite(where, [&] {
     Channel& channel = readableChannel(files, number);
-    int byte = takeByte(files, channel);
-    if (byte == kEndOfData) raise(errors::InputPastEnd);
+    if (takeByte(files, channel) == kEndOfData) raise(errors::InputPastEnd);
+    putBack(channel);
     line.clear();
     int previous = -1;
-    while (byte != kEndOfData) {
+    for (;;) {
+      takePlainRun(channel, line, previous);
+      const int byte = takeByte(files, channel);
+      if (byte == kEndOfData) break;
       if (byte == '\r' && previous != '\n') {
         finishLineEnd(files, channel);
         break;
@@ -37,17 +67,6 @@ void readLineInto(FileContext& files, int number, Text& line, CallSite where) {
         line += static_cast<char>(byte);
         previous = byte;
       }
-      // Bytes that need no rule are taken from the buffer as one run.
-      const std::uint8_t* buffer = channel.buffer.data();
-      std::size_t end = channel.position;
-      while (end < channel.fill && buffer[end] != '\r' && buffer[end] != 0 && buffer[end] != kEndOfTextMark) ++end;
-      if (end > channel.position) {
-        if (line.size() + (end - channel.position) > kMaxLineLength) raise(errors::IllegalFunctionCall);
-        line.append(reinterpret_cast<const char*>(buffer + channel.position), end - channel.position);
-        previous = buffer[end - 1];
-        channel.position = end;
-      }
-      byte = takeByte(files, channel);
     }
   });
 }

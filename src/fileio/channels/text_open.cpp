@@ -43,7 +43,10 @@ void openForOutput(FileContext& files, std::string_view name, int channel, CallS
     checkNotHeldElsewhere(files, normalised);
     auto opened = systemOpen(files, normalised, ChannelMode::Output);
     Channel& entry = enterChannel(files, channel, ChannelMode::Output, opened.handle, std::move(normalised));
-    entry.pendingTruncation = true;
+    // A file that was empty at the open has nothing to cut: the cut before
+    // the first block would leave it as it is.
+    entry.pendingTruncation = opened.size != 0;
+    entry.sizeAtOpen = opened.size;
   });
 }
 
@@ -55,6 +58,7 @@ void openForAppend(FileContext& files, std::string_view name, int channel, CallS
     const std::uint32_t offset = appendPosition(files, opened);
     Channel& entry = enterChannel(files, channel, ChannelMode::Append, opened.handle, std::move(normalised));
     entry.offset = offset;
+    entry.sizeAtOpen = opened.size;
   });
 }
 

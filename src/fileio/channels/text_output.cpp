@@ -25,9 +25,7 @@ void writeText(FileContext& files, int number, std::string_view text, CallSite w
 
 void writeLine(FileContext& files, int number, std::string_view text, CallSite where) {
   atCallSite(where, [&] {
-    Channel& channel = writableChannel(files, number);
-    bufferBytes(files, number, channel, text);
-    bufferBytes(files, number, channel, "\r\n");
+    bufferLine(files, number, writableChannel(files, number), text);
   });
 }
 

@@ -25,11 +25,15 @@ void Console::clearScreen() {
   display_.setCursor(row_, column_);
 }
 
-void Console::text(std::string_view item) { writeItem(item); }
+void Console::text(std::string_view item) {
+  writeItem(item);
+  flush();
+}
 
 void Console::line(std::string_view item) {
   writeItem(item);
   lineEnd();
+  flush();
 }
 
 void Console::numberLine(std::int16_t value) { line(numberItem(value)); }
@@ -44,7 +48,7 @@ void Console::writeItem(std::string_view item) {
   const auto left = static_cast<std::size_t>(columns_ - (column - 1));
   if (item.size() > left && column != 1) lineEnd();
   if (redirected_) {
-    streams_.writeStdout(item);
+    pending_.append(item);
     outputColumn_ += static_cast<int>(item.size());
     return;
   }
@@ -61,7 +65,7 @@ void Console::writeItem(std::string_view item) {
 
 void Console::lineEnd() {
   if (redirected_) {
-    streams_.writeStdout("\r\n");
+    pending_.append("\r\n");
     outputColumn_ = 1;
     return;
   }
@@ -77,6 +81,12 @@ void Console::screenLineEnd() {
   } else {
     ++row_;
   }
+}
+
+void Console::flush() {
+  if (pending_.empty()) return;
+  streams_.writeStdout(pending_);
+  pending_.clear();
 }
 
 void Console::showCursor() { display_.setCursor(row_, std::min(column_, columns_)); }

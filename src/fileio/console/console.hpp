@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.hpp"
@@ -25,6 +26,8 @@ class Console {
   void lineEnd();
   void screenLineEnd();
   void showCursor();
+  // Redirected output of one call goes out in one write: a line with its CR LF.
+  void flush();
 
   platform::Display& display_;
   platform::StdStreams& streams_;
@@ -34,6 +37,7 @@ class Console {
   int row_ = 1;
   int column_ = 1;
   int outputColumn_ = 1;
+  std::string pending_;
 };
 
 }  // namespace tiercopy::fileio

@@ -13,13 +13,16 @@ namespace tiercopy::platform {
 int runOnHost(const ProgramBody& body, const HostOptions& options) {
   if (options.shieldRun) posix::ignoreRunSignals();
   std::string workingDirectory;
+  // getcwd() gives the canonical path; a directory given may need making so.
+  bool canonical = false;
   if (options.workingDirectory) {
     workingDirectory = *options.workingDirectory;
   } else {
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) != nullptr) workingDirectory = cwd;
+    canonical = true;
   }
-  posix::PosixFiles files(posix::PosixFiles::drivesFromEnvironment(), workingDirectory);
+  posix::PosixFiles files(posix::PosixFiles::drivesFromEnvironment(), workingDirectory, canonical);
   posix::PosixStreams streams;
   auto display = posix::TerminalDisplay::forProcess(streams.stdoutIsConsole());
   posix::PosixKeyboard keyboard;

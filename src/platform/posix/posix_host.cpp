@@ -48,8 +48,12 @@ DateTime PosixClock::now() {
   return result;
 }
 
-PosixStreams::PosixStreams()
-    : stdoutIsTerminal_(::isatty(STDOUT_FILENO) == 1), stdinIsTerminal_(::isatty(STDIN_FILENO) == 1) {}
+PosixStreams::PosixStreams() : stdoutIsTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+bool PosixStreams::stdinIsConsole() {
+  if (!stdinIsTerminal_) stdinIsTerminal_ = ::isatty(STDIN_FILENO) == 1;
+  return *stdinIsTerminal_;
+}
 
 void PosixStreams::writeStdout(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -2,6 +2,8 @@
 // signal settings for a run.
 #pragma once
 
+#include <optional>
+
 #include "platform/platform.hpp"
 
 namespace tiercopy::platform::posix {
@@ -23,12 +25,13 @@ class PosixStreams : public StdStreams {
  public:
   PosixStreams();
   bool stdoutIsConsole() override { return stdoutIsTerminal_; }
-  bool stdinIsConsole() override { return stdinIsTerminal_; }
+  // Asked only on the fatal path, for its key prompt.
+  bool stdinIsConsole() override;
   void writeStdout(std::string_view bytes) override;
 
  private:
   bool stdoutIsTerminal_;
-  bool stdinIsTerminal_;
+  std::optional<bool> stdinIsTerminal_;
 };
 
 // A break typed during the run, output that is not taken and a file-size

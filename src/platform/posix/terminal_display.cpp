@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace tiercopy::platform::posix {
 
@@ -26,12 +27,14 @@ TerminalDisplay::TerminalDisplay(TerminalDisplay&& other) noexcept
       columns_(other.columns_),
       rows_(other.rows_),
       touched_(other.touched_),
-      regionSet_(other.regionSet_) {
+      regionSet_(other.regionSet_),
+      pending_(std::move(other.pending_)) {
   other.fd_ = -1;
   other.owned_ = false;
 }
 
 TerminalDisplay::~TerminalDisplay() {
+  flush();
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
@@ -42,14 +45,19 @@ TerminalDisplay TerminalDisplay::forProcess(bool stdoutIsTerminal) {
 }
 
 void TerminalDisplay::emit(const std::string& sequence) {
+  if (fd_ >= 0) pending_ += sequence;
+}
+
+void TerminalDisplay::flush() {
   if (fd_ < 0) return;
   std::size_t done = 0;
-  while (done < sequence.size()) {
-    ssize_t put = ::write(fd_, sequence.data() + done, sequence.size() - done);
+  while (done < pending_.size()) {
+    ssize_t put = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;  // console output never fails
+    if (put <= 0) break;  // console output never fails
     done += static_cast<std::size_t>(put);
   }
+  pending_.clear();
 }
 
 void TerminalDisplay::begin() {
@@ -93,6 +101,8 @@ void TerminalDisplay::setCursor(int row, int col) {
   if (fd_ < 0) return;
   begin();
   emit(moveTo(row, col));
+  // Every console step ends by placing the cursor: what it drew goes out now, in one write.
+  flush();
 }
 
 void TerminalDisplay::finish() {
@@ -101,6 +111,7 @@ void TerminalDisplay::finish() {
   // Resetting the region homes the cursor; keep it where it stands.
   if (regionSet_) sequence += "\x1b" "7" "\x1b[r" "\x1b" "8";
   emit(sequence);
+  flush();
 }
 
 }  // namespace tiercopy::platform::posix

@@ -32,7 +32,9 @@ class TerminalDisplay : public Display {
   TerminalDisplay(TerminalDisplay&& other) noexcept;
 
  private:
+  // Sequences wait until the cursor is placed, then go out in one write.
   void emit(const std::string& sequence);
+  void flush();
   void begin();
   static std::string moveTo(int row, int col);
 
@@ -42,6 +44,7 @@ class TerminalDisplay : public Display {
   int rows_ = 25;
   bool touched_ = false;
   bool regionSet_ = false;
+  std::string pending_;
 };
 
 }  // namespace tiercopy::platform::posix

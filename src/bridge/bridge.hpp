@@ -1,0 +1,13 @@
+// The bridge from its command line to its exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/bridge_host.hpp"
+
+namespace tiercopy::bridge {
+
+int runBridge(const std::vector<std::string>& args, platform::bridge::BridgeHost& host);
+
+}  // namespace tiercopy::bridge

@@ -1,0 +1,16 @@
+// What a run's console lines say about it, in a few words for the log.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/bridge_host.hpp"
+
+namespace tiercopy::bridge {
+
+// `end` is nothing when the run was not this bridge's child (it was started
+// before a restart), so its exit is not known.
+std::string runOutcome(std::string_view console, const std::optional<platform::bridge::RunEnd>& end);
+
+}  // namespace tiercopy::bridge

@@ -1,0 +1,313 @@
+#include "check/caller_inspection.hpp"
+
+#include <cctype>
+#include <cmath>
+
+#include "check/host_user.hpp"
+#include "check/stage_trial.hpp"
+#include "fileio/channels/text_input.hpp"
+#include "fileio/channels/text_open.hpp"
+#include "selection/caller_level.hpp"
+#include "selection/security_file.hpp"
+
+namespace tiercopy::check {
+
+using namespace tiercopy::selection;
+using fileio::FileContext;
+namespace errors = fileio::errors;
+
+namespace {
+
+constexpr int kChannel = 1;
+constexpr char kNoCallerFix[] =
+    "run tiercopy only from $$LOGON.BAT, after a caller has logged on; tiercopy-check --level N shows what "
+    "a caller of level N gets";
+
+void addHostUser(Section& section, const NodeKnowledge& node, const NameLookup& file, const std::string& where) {
+  if (auto refusal = hostUserRefusal(node, file, where)) section.findings.push_back(*refusal);
+}
+
+// A finding that only says nobody is on line is a note when a level was asked for.
+void noCaller(Section& section, NodeKnowledge& node, std::string where, std::string what, std::uint16_t number) {
+  node.noCaller = true;
+  if (node.askedLevel) {
+    section.note(std::move(where), what + " (--level: no caller's record is used)");
+  } else {
+    section.problem(std::move(where), std::move(what), number, kNoCallerFix);
+  }
+}
+
+void inspectCallerFile(Section& section, NodeKnowledge& node) {
+  NameLookup sys = lookUp(node.files, kCallerFile);
+  node.keep("PCBOARD.SYS", sys);
+  float number = 0.0f;
+  StageTrial trial = tryStage(node.files, kChannel, [&](FileContext& files) { number = readUserRecordNumber(files); });
+  if (!sys.exists()) {
+    section.fact("PCBOARD.SYS", "missing");
+    noCaller(section, node, "PCBOARD.SYS",
+             "is missing: a run creates it empty, reads user record number 0 and fails with 63 at the users file",
+             errors::BadRecordNumber);
+    return;
+  }
+  section.fact("PCBOARD.SYS", sys.facts->hostPath + ", " + byteCount(sys.facts->size));
+  if (trial.errorNumber != 0) {
+    std::string why = refusalWords(*sys.facts);
+    section.problem("PCBOARD.SYS",
+                    (why.empty() ? std::string("a run cannot open it") : why) +
+                        ": a run opens it for reading and writing and fails with " + errorWords(trial.errorNumber),
+                    trial.errorNumber, permissionFix(*sys.facts));
+    return;
+  }
+  addHostUser(section, node, sys, "PCBOARD.SYS");
+  node.userRecordNumber = number;
+  auto raw = rawBytes(node.files, *sys.normalised, kCallerRecordLength);
+  const bool blanks = raw && raw->size() > kRecordNumberOffset + 1 && (*raw)[kRecordNumberOffset] == ' ' &&
+                      (*raw)[kRecordNumberOffset + 1] == ' ';
+  const std::string where = "PCBOARD.SYS bytes 23 and 24";
+  const auto shownNumber = std::to_string(static_cast<long>(number));
+  if (blanks) {
+    section.fact("user record", shownNumber + " (bytes 23 and 24 are blanks)");
+    noCaller(section, node, where,
+             "are blanks, so no caller is on line: a run reads user record " + shownNumber +
+                 ", which nobody holds, and writes a security file for it",
+             0);
+  } else if (number == 0.0f) {
+    section.fact("user record", "0: no caller is on line");
+    noCaller(section, node, where, "hold 0, so no caller is on line: a run fails with 63 at the users file",
+             errors::BadRecordNumber);
+  } else if (number < 0.0f) {
+    section.fact("user record", std::to_string(static_cast<long>(number) + 65536) + " (above 32767)");
+    noCaller(section, node, where,
+             "hold " + std::to_string(static_cast<long>(number) + 65536) +
+                 ", above 32767: a run fails with 63 at the users file",
+             errors::BadRecordNumber);
+  } else {
+    section.fact("user record", shownNumber);
+  }
+}
+
+void inspectPrefix(Section& section, NodeKnowledge& node) {
+  const fileio::Text& line = *node.prefixLine;
+  section.fact("line 25", "\"" + shown(line) + "\" (the security directory)");
+  const std::string level = node.callerLevel ? levelText(*node.callerLevel) : "20";
+  SecurityNames names = securityNames(line, level, "");
+  const std::string prefix = names.templatePath;
+  if (prefix.empty()) {
+    section.note("PCBOARD.DAT line 25", "is empty: the security files and the templates are in the node directory");
+    node.securityDirectory = node.currentDirectory;
+    return;
+  }
+  NameLookup file = lookUp(node.files, names.securityFile);
+  if (prefix.back() != '\\') {
+    std::uint16_t number = file.nameError != 0 ? file.nameError : file.cause ? errors::PathNotFound : 0;
+    section.problem(
+        "PCBOARD.DAT line 25",
+        "\"" + shown(prefix) +
+            "\" does not end in a backslash, so the level and the template names "
+            "are joined to it: the security file for level " +
+            level + " is " + names.securityFile +
+            (number != 0 ? ", and a run fails with " + errorWords(number) : ", beside the directory, not in it"),
+        number, "end line 25 with a backslash: " + prefix + "\\");
+    return;
+  }
+  if (file.nameError != 0) {
+    section.problem(
+        "PCBOARD.DAT line 25",
+        "\"" + shown(prefix) + "\" is not a valid DOS directory name: a run fails with " + errorWords(file.nameError),
+        file.nameError, "correct line 25");
+    return;
+  }
+  if (file.cause) {
+    section.problem("PCBOARD.DAT line 25",
+                    "the security directory " + prefix +
+                        " does not exist: a run fails with 76 when it writes the "
+                        "security file",
+                    errors::PathNotFound, "create the directory, or correct line 25");
+    return;
+  }
+  auto split = file.normalised->rfind('\\');
+  node.securityDirectory = file.normalised->substr(0, split == 2 ? 3 : split);
+  auto directory = node.files.describe(*node.securityDirectory);
+  section.fact("security", *node.securityDirectory + (directory.ok() ? " (" + directory.value().hostPath + ")" : ""));
+}
+
+void inspectUsersPath(Section& section, NodeKnowledge& node) {
+  const fileio::Text& path = *node.usersPath;
+  section.fact("line 29", "\"" + shown(path) + "\" (the users file)");
+  if (path.empty()) {
+    section.problem("PCBOARD.DAT line 29", "is empty: a run fails with 52 when it opens the users file",
+                    errors::BadFileNameOrNumber, "put the path of the host's users file on line 29");
+    return;
+  }
+  NameLookup users = lookUp(node.files, path);
+  node.keep("the users file", users);
+  const std::string where = "users file " + shown(path);
+  const auto trimmed = fileio::trimTrailingBlanks(path);
+  if (trimmed.size() != path.size()) {
+    const auto blanks = static_cast<long>(path.size() - trimmed.size());
+    section.problem("PCBOARD.DAT line 29",
+                    "ends in " + plural(blanks, "blank", "blanks") + ", which are part of the name: a run opens \"" +
+                        shown(path) + "\", not \"" + shown(trimmed) + "\"" +
+                        (users.exists() ? "" : ", creates it empty and gives every caller level 0"),
+                    0, "remove the blanks at the end of line 29");
+  }
+  if (users.nameError != 0) {
+    section.problem("PCBOARD.DAT line 29",
+                    "\"" + shown(path) + "\" is not a valid DOS name: a run fails with " + errorWords(users.nameError),
+                    users.nameError, "correct line 29");
+    return;
+  }
+  if (users.cause) {
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       !node.files.describe(std::string{static_cast<char>(std::toupper(path[0])), ':', '\\'}).ok();
+    const std::string letter = path.substr(0, 1);
+    section.problem("PCBOARD.DAT line 29",
+                    drive ? "names drive " + letter + ":, which this host does not have: a run fails with 76"
+                          : "the directory of " + *users.normalised + " does not exist: a run fails with 76",
+                    errors::PathNotFound,
+                    drive
+                        ? "set TIERCOPY_DRIVE_" + letter + " to the directory that holds that drive, or correct line 29"
+                        : "correct line 29");
+    return;
+  }
+  if (!users.exists()) {
+    section.fact("users file", *users.normalised + ": missing");
+    section.problem("PCBOARD.DAT line 29",
+                    "the users file " + *users.normalised +
+                        " does not exist: a run creates it empty and gives every "
+                        "caller level 0",
+                    0, "correct line 29 to name the host's users file");
+    return;
+  }
+  const std::uint32_t size = users.facts->size;
+  const long records = size / kUserRecordLength;
+  section.fact("users file", *users.normalised + " (" + users.facts->hostPath + "), " + byteCount(size) + ", " +
+                                 plural(records, "record", "records"));
+  if (users.facts->regular && size % kUserRecordLength != 0) {
+    section.problem(where,
+                    "its size, " + byteCount(size) +
+                        ", is not a whole number of 400-byte records: it may not be the "
+                        "host's users file, or it is damaged",
+                    0, "check that line 29 names the host's users file");
+  }
+  float level = 0.0f;
+  // With no caller's record, record 1 still shows whether a run could open the file.
+  const float number = node.userRecordNumber && *node.userRecordNumber >= 1.0f ? *node.userRecordNumber : 1.0f;
+  StageTrial trial =
+      tryStage(node.files, kChannel, [&](FileContext& files) { level = readUserLevel(files, path, number); });
+  if (trial.errorNumber != 0) {
+    std::string why = refusalWords(*users.facts);
+    section.problem(where,
+                    (why.empty() ? std::string("a run cannot read the caller's record") : why) + ": a run fails with " +
+                        errorWords(trial.errorNumber),
+                    trial.errorNumber,
+                    trial.errorNumber == errors::PermissionDenied
+                        ? "another process holds a lock on the caller's record; this usually passes"
+                        : permissionFix(*users.facts));
+    return;
+  }
+  addHostUser(section, node, users, where);
+  if (!node.userRecordNumber || *node.userRecordNumber < 1.0f) return;
+  if (!node.askedLevel) node.callerLevel = level;
+  const auto record = static_cast<long>(*node.userRecordNumber);
+  section.fact("level", levelText(level) + " (record " + std::to_string(record) + ", byte 107)");
+  if (record > records) {
+    const std::string what = "record " + std::to_string(record) + " lies beyond its end (" +
+                             plural(records, "record", "records") + "): the caller gets level 0";
+    if (node.noCaller || node.askedLevel) {
+      section.note(where, what);
+    } else {
+      section.problem(where, what, 0, "check PCBOARD.SYS and line 29 of PCBOARD.DAT");
+    }
+  }
+}
+
+void inspectHostConfig(Section& section, NodeKnowledge& node) {
+  NameLookup dat = lookUp(node.files, kHostConfigFile);
+  node.keep("PCBOARD.DAT", dat);
+  if (!dat.exists()) {
+    section.fact("PCBOARD.DAT", "missing");
+    section.problem("PCBOARD.DAT", "is missing from the node directory: a run fails with 53", errors::FileNotFound,
+                    "put the host's PCBOARD.DAT in the node directory (line 25: the security directory, line 29: "
+                    "the users file)");
+    return;
+  }
+  const std::string raw = rawBytes(node.files, *dat.normalised).value_or("");
+  const LineEnds ends = lineEnds(raw);
+  int runLines = 0;
+  std::uint32_t lineStart = 0;  // of the last line a run began to read
+  tryStage(node.files, kChannel, [&](FileContext& files) {
+    fileio::openForInput(files, kHostConfigFile, kChannel);
+    while (!fileio::endOfFile(files, kChannel)) {
+      lineStart = fileio::readPosition(*files.channels.find(kChannel));
+      fileio::readLine(files, kChannel);
+      ++runLines;
+    }
+  });
+  section.fact("PCBOARD.DAT", dat.facts->hostPath + ", " + byteCount(dat.facts->size) + ", " +
+                                  plural(ends.lines, "line", "lines") + ", " + ends.words());
+  HostLines lines;
+  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) { lines = readHostLines(files); });
+  const bool runSeesOtherLines = ends.lfAlone > 0 && runLines != ends.lines;
+  if (read.errorNumber == errors::InputPastEnd) {
+    if (runSeesOtherLines) {
+      section.problem("PCBOARD.DAT line " + std::to_string(ends.firstLfAloneLine),
+                      plural(ends.lfAlone, "line ends", "lines end") +
+                          " in LF alone, which a run does not take for a line end: it reads " +
+                          plural(runLines, "line", "lines") + " where it needs 29, and fails with 62",
+                      errors::InputPastEnd, "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)");
+    } else {
+      section.problem("PCBOARD.DAT line " + std::to_string(runLines + 1),
+                      "the file ends after line " + std::to_string(runLines) +
+                          ": a run needs 29 lines (25: the security directory, 29: the users file) and fails with 62",
+                      errors::InputPastEnd, "complete PCBOARD.DAT to 29 lines");
+    }
+    return;
+  }
+  if (read.errorNumber != 0) {
+    if (read.errorNumber == errors::IllegalFunctionCall) {
+      section.problem(
+          "PCBOARD.DAT line " + std::to_string(editorLine(raw, lineStart)),
+          "line " + std::to_string(runLines + 1) + " as a run reads it is longer than 32,766 bytes" +
+              (ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line ends)" : "") +
+              ": a run fails with 5",
+          read.errorNumber,
+          ends.lfAlone > 0 ? "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)" : "split the line");
+    } else {
+      const std::string why = refusalWords(*dat.facts);
+      section.problem("PCBOARD.DAT",
+                      (why.empty() ? std::string("a run cannot read it") : why) + ": a run fails with " +
+                          errorWords(read.errorNumber),
+                      read.errorNumber, "give it read permission: chmod a+r " + dat.facts->hostPath);
+    }
+    return;
+  }
+  if (runSeesOtherLines) {
+    section.problem("PCBOARD.DAT line " + std::to_string(ends.firstLfAloneLine),
+                    plural(ends.lfAlone, "line ends", "lines end") +
+                        " in LF alone, which a run does not take for a line end: its line 25 and 29 are not the "
+                        "ones an editor shows",
+                    0, "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)");
+  }
+  node.prefixLine = lines.prefixLine;
+  node.usersPath = lines.usersPath;
+}
+
+}  // namespace
+
+Section inspectCaller(NodeKnowledge& node) {
+  Section section{"caller", "The caller on line", {}, {}};
+  if (node.askedLevel) node.callerLevel = static_cast<float>(*node.askedLevel);
+  inspectCallerFile(section, node);
+  inspectHostConfig(section, node);
+  // Line 25 is shown first, but its names use the level that line 29 leads to.
+  Section users;
+  if (node.usersPath) inspectUsersPath(users, node);
+  if (node.prefixLine) inspectPrefix(section, node);
+  section.facts.insert(section.facts.end(), users.facts.begin(), users.facts.end());
+  section.findings.insert(section.findings.end(), users.findings.begin(), users.findings.end());
+  if (node.askedLevel) section.fact("level", std::to_string(*node.askedLevel) + " (asked for with --level)");
+  return section;
+}
+
+}  // namespace tiercopy::check

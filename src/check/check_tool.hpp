@@ -1,0 +1,19 @@
+// The check as a program body: it reads the node through a read-only view
+// of the platform, prints the report and returns the exit status (0 nothing
+// found, 1 problems found, 2 it could not check).
+#pragma once
+
+#include <string>
+
+#include "check/arguments.hpp"
+#include "check/findings.hpp"
+#include "platform/platform.hpp"
+
+namespace tiercopy::check {
+
+// The whole report for the node of the platform's working directory.
+Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown);
+
+int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour);
+
+}  // namespace tiercopy::check

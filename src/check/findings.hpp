@@ -1,0 +1,73 @@
+// What a check found: for each section, in the order a run takes them, the
+// facts it read and the problems (or notes) with where, what, the error
+// number a run would show and the fix.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tiercopy::check {
+
+struct Finding {
+  bool problem = true;            // a note says something worth knowing that is no fault
+  std::string where;              // "TIERCOPY.CFG line 3", "PCBOARD.SYS bytes 23 and 24"
+  std::string what;               // in the sysop's words
+  std::uint16_t errorNumber = 0;  // what a run would end with here; 0 when it would not fail
+  std::string fix;
+};
+
+struct Fact {
+  std::string label;
+  std::string value;
+};
+
+struct Section {
+  std::string key;  // for scripts: "names", "previous-file", "table", "caller", "run"
+  std::string title;
+  std::vector<Fact> facts;
+  std::vector<Finding> findings;
+
+  void fact(std::string label, std::string value) { facts.push_back({std::move(label), std::move(value)}); }
+  Finding& problem(std::string where, std::string what, std::uint16_t errorNumber, std::string fix);
+  Finding& note(std::string where, std::string what, std::string fix = {});
+};
+
+// Levels that get the same entry, as the table shows them.
+struct LevelRange {
+  int from = 0;
+  int to = 0;
+  std::string templateName;
+  std::string templatePath;   // as a run names it
+  std::string securityFiles;  // "SECURITY\0 ... SECURITY\10"
+  bool templateThere = false;
+  std::uint16_t errorNumber = 0;  // what a run for these levels would end with, when it is known here
+};
+
+// What a run now would do, as the program did it on the overlay.
+struct Prediction {
+  enum class Ending { Complete, EarlyEnd, Failure };
+  Ending ending = Ending::Complete;
+  std::optional<int> forLevel;  // --level: a caller of this level, no caller record read
+  std::uint16_t errorNumber = 0;
+  std::uint16_t fatalNumber = 0;
+  std::string step;
+  std::string templatePath;
+  std::string securityFile;
+  std::vector<std::string> deletes, creates, writes;  // host paths
+};
+
+struct Report {
+  std::string nodeDirectory;  // as given, or the current one
+  std::optional<int> level;
+  std::vector<Section> sections;
+  std::vector<LevelRange> ranges;
+  Prediction prediction;
+  std::vector<std::string> refused;  // writes the read-only view refused: there should be none
+
+  int problems() const;
+  int notes() const;
+};
+
+}  // namespace tiercopy::check

@@ -1,0 +1,267 @@
+#include "check/overlay_files.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_name.hpp"
+
+namespace tiercopy::check {
+
+using platform::Access;
+using platform::Cause;
+using platform::Disposition;
+using platform::Handle;
+using platform::Result;
+
+namespace {
+
+std::string hostParent(const std::string& hostPath) {
+  auto split = hostPath.rfind('/');
+  if (split == std::string::npos) return "";
+  return split == 0 ? "/" : hostPath.substr(0, split);
+}
+
+}  // namespace
+
+OverlayFiles::~OverlayFiles() {
+  for (auto& [handle, file] : open_) {
+    if (file.hostHandle >= 0) below_.close(file.hostHandle);
+  }
+}
+
+Result<OverlayFiles::Node*> OverlayFiles::nodeFor(const std::string& path) {
+  auto facts = below_.describe(path);
+  if (!facts.ok()) return facts.cause();
+  const std::string& key = facts.value().hostPath;
+  if (auto known = nodes_.find(key); known != nodes_.end()) return &known->second;
+  Node node;
+  node.dosName = path;
+  node.hostPath = key;
+  node.component = path.substr(path.rfind('\\') + 1);
+  node.facts = facts.value();
+  node.present = node.hostContent = node.facts.exists;
+  node.order = nodes_.size();
+  return &nodes_.emplace(key, std::move(node)).first->second;
+}
+
+OverlayFiles::Node* OverlayFiles::nodeOf(Handle handle, OpenFile** open) {
+  auto found = open_.find(handle);
+  if (found == open_.end()) return nullptr;
+  if (open != nullptr) *open = &found->second;
+  auto node = nodes_.find(found->second.key);
+  return node == nodes_.end() ? nullptr : &node->second;
+}
+
+Result<platform::Opened> OverlayFiles::refuse(const std::string& what, const std::string& path, Cause cause) {
+  journal_.push_back({what, path, cause});
+  return cause;
+}
+
+Result<platform::Opened> OverlayFiles::open(const std::string& path, Access access, platform::Sharing sharing,
+                                            Disposition disposition) {
+  const std::string what = access == Access::Read ? "open for reading" : "open for writing";
+  auto found = nodeFor(path);
+  if (!found.ok()) return refuse(what, path, found.cause());
+  Node& node = *found.value();
+  OpenFile file{node.hostPath, -1};
+  std::uint32_t size = 0;
+  if (!node.present) {
+    if (disposition == Disposition::OpenExisting) return refuse(what, path, Cause::FileNotFound);
+    // A host file deleted here leaves a directory that takes new files.
+    if (!node.facts.exists && node.facts.creating) return refuse("create", path, *node.facts.creating);
+    node.present = true;
+    node.hostContent = false;
+    node.bytes.emplace();
+    journal_.push_back({"create", path, std::nullopt});
+  } else if (node.hostContent) {
+    if (access != Access::Read && node.facts.opening) return refuse(what, path, *node.facts.opening);
+    if (node.bytes) {
+      size = static_cast<std::uint32_t>(node.bytes->size());
+    } else {
+      auto opened = below_.open(path, Access::Read, sharing, Disposition::OpenExisting);
+      // A file that may be written but not read still opens for writing
+      // alone; the program cuts such a file before it writes.
+      if (!opened.ok() && access != Access::Write) return refuse(what, path, opened.cause());
+      if (opened.ok()) {
+        file.hostHandle = opened.value().handle;
+        size = opened.value().size;
+      }
+    }
+    journal_.push_back({what, path, std::nullopt});
+  } else {
+    size = static_cast<std::uint32_t>(node.bytes->size());
+    journal_.push_back({what, path, std::nullopt});
+  }
+  const Handle handle = nextHandle_++;
+  open_.emplace(handle, std::move(file));
+  return platform::Opened{handle, size};
+}
+
+std::optional<Cause> OverlayFiles::close(Handle handle) {
+  auto found = open_.find(handle);
+  if (found == open_.end()) return std::nullopt;
+  if (found->second.hostHandle >= 0) below_.close(found->second.hostHandle);
+  open_.erase(found);
+  return std::nullopt;
+}
+
+void OverlayFiles::holdInMemory(Node& node, OpenFile& file) {
+  if (node.bytes) return;
+  node.bytes.emplace();
+  if (!node.hostContent) return;
+  Handle source = file.hostHandle;
+  bool own = false;
+  if (source < 0) {
+    auto opened = below_.open(node.dosName, Access::Read, platform::Sharing::DenyNone, Disposition::OpenExisting);
+    if (!opened.ok()) return;  // unreadable: the program cuts it first
+    source = opened.value().handle;
+    own = true;
+  }
+  std::uint8_t block[4096];
+  for (std::uint32_t offset = 0;;) {
+    auto got = below_.readAt(source, offset, block, sizeof block, false);
+    if (!got.ok() || got.value() == 0) break;
+    node.bytes->insert(node.bytes->end(), block, block + got.value());
+    offset += static_cast<std::uint32_t>(got.value());
+  }
+  if (own) below_.close(source);
+}
+
+Result<std::size_t> OverlayFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
+                                         bool respectLocks) {
+  OpenFile* file = nullptr;
+  Node* node = nodeOf(handle, &file);
+  if (node == nullptr) return Cause::GeneralFailure;
+  if (node->bytes) {
+    const auto& bytes = *node->bytes;
+    if (offset >= bytes.size()) return std::size_t{0};
+    const std::size_t got = std::min(count, bytes.size() - offset);
+    std::memcpy(buffer, bytes.data() + offset, got);
+    return got;
+  }
+  if (file->hostHandle < 0) return Cause::AccessDenied;
+  return below_.readAt(file->hostHandle, offset, buffer, count, respectLocks);
+}
+
+platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
+                                             std::size_t count) {
+  OpenFile* file = nullptr;
+  Node* node = nodeOf(handle, &file);
+  if (node == nullptr) return {0, Cause::GeneralFailure};
+  holdInMemory(*node, *file);
+  auto& held = *node->bytes;
+  if (held.size() < offset + count) held.resize(offset + count);
+  std::copy(bytes, bytes + count, held.begin() + offset);
+  node->written = true;
+  return {count, std::nullopt};
+}
+
+std::optional<Cause> OverlayFiles::truncate(Handle handle, std::uint32_t length) {
+  OpenFile* file = nullptr;
+  Node* node = nodeOf(handle, &file);
+  if (node == nullptr) return Cause::GeneralFailure;
+  holdInMemory(*node, *file);
+  node->bytes->resize(length);
+  node->written = true;
+  return std::nullopt;
+}
+
+Result<std::uint32_t> OverlayFiles::size(Handle handle) {
+  OpenFile* file = nullptr;
+  Node* node = nodeOf(handle, &file);
+  if (node == nullptr) return Cause::GeneralFailure;
+  if (node->bytes) return static_cast<std::uint32_t>(node->bytes->size());
+  if (file->hostHandle >= 0) return below_.size(file->hostHandle);
+  return node->facts.size;
+}
+
+std::optional<Cause> OverlayFiles::remove(const std::string& path) {
+  auto found = nodeFor(path);
+  std::optional<Cause> cause;
+  if (!found.ok()) {
+    cause = found.cause();
+  } else if (!found.value()->present) {
+    cause = Cause::FileNotFound;
+  } else if (found.value()->hostContent && found.value()->facts.removing) {
+    cause = found.value()->facts.removing;
+  }
+  journal_.push_back({"delete", path, cause});
+  if (cause) return cause;
+  Node& node = *found.value();
+  node.present = false;
+  node.hostContent = false;
+  node.bytes.reset();
+  return std::nullopt;
+}
+
+Result<std::vector<std::string>> OverlayFiles::findFiles(const std::string& directory, const std::string& pattern) {
+  auto listed = below_.findFiles(directory, pattern);
+  journal_.push_back({"search", directory + (directory.size() == 3 ? "" : "\\") + pattern,
+                      listed.ok() ? std::nullopt : std::optional<Cause>(listed.cause())});
+  if (!listed.ok()) return listed.cause();
+  const std::string prefix = directory.size() == 3 ? directory : directory + "\\";
+  std::vector<std::string> names;
+  for (const auto& name : listed.value()) {
+    auto facts = below_.describe(prefix + name);
+    if (facts.ok()) {
+      auto node = nodes_.find(facts.value().hostPath);
+      if (node != nodes_.end() && !node->second.present) continue;
+    }
+    names.push_back(name);
+  }
+  auto where = below_.describe(directory);
+  if (!where.ok()) return names;
+  for (const auto& [key, node] : nodes_) {
+    if (node.present && !node.facts.exists && hostParent(key) == where.value().hostPath &&
+        platform::matchesPattern(node.component, pattern)) {
+      names.push_back(node.component);
+    }
+  }
+  return names;
+}
+
+Result<platform::FileFacts> OverlayFiles::describe(const std::string& path) {
+  auto facts = below_.describe(path);
+  if (!facts.ok()) return facts;
+  auto node = nodes_.find(facts.value().hostPath);
+  if (node == nodes_.end()) return facts;
+  platform::FileFacts adjusted = facts.value();
+  adjusted.exists = node->second.present;
+  if (node->second.present && !node->second.hostContent) {
+    adjusted.regular = true;
+    adjusted.readOnly = false;
+    adjusted.opening.reset();
+    adjusted.removing.reset();
+  }
+  if (node->second.bytes) adjusted.size = static_cast<std::uint32_t>(node->second.bytes->size());
+  return adjusted;
+}
+
+std::vector<OverlayFiles::Change> OverlayFiles::changes() const {
+  std::vector<const Node*> touched;
+  for (const auto& [key, node] : nodes_) touched.push_back(&node);
+  std::sort(touched.begin(), touched.end(), [](const Node* a, const Node* b) { return a->order < b->order; });
+  std::vector<Change> result;
+  for (const Node* node : touched) {
+    const auto held = node->bytes ? static_cast<std::uint32_t>(node->bytes->size()) : node->facts.size;
+    if (node->facts.exists && !node->present) {
+      result.push_back({ChangeKind::Deleted, node->dosName, node->hostPath, node->facts.size});
+    } else if (node->facts.exists && node->present && (node->written || !node->hostContent)) {
+      result.push_back({ChangeKind::Written, node->dosName, node->hostPath, held});
+    } else if (!node->facts.exists && node->present) {
+      result.push_back({ChangeKind::Created, node->dosName, node->hostPath, held});
+    }
+  }
+  return result;
+}
+
+std::optional<std::string> OverlayFiles::contents(const std::string& hostPath) {
+  auto found = nodes_.find(hostPath);
+  if (found == nodes_.end() || !found->second.present) return std::nullopt;
+  Node& node = found->second;
+  OpenFile none{node.hostPath, -1};
+  holdInMemory(node, none);
+  return std::string(node.bytes->begin(), node.bytes->end());
+}
+
+}  // namespace tiercopy::check

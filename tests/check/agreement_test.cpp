@@ -1,0 +1,82 @@
+// What the check says a run would do is what the real program then does:
+// the error number it ends with and the files it deletes, creates and
+// writes, on each broken node and on the example node.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "check/broken_nodes.hpp"
+#include "check/check_run.hpp"
+#include "posix/binary_run.hpp"
+#include "support/example_node.hpp"
+#include "support/node_dir.hpp"
+
+using namespace tiercopy::testing;
+
+namespace {
+
+std::vector<std::string> sorted(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+int errorShown(const std::string& console) {
+  std::smatch match;
+  return std::regex_search(console, match, std::regex("Error # ([0-9]+) ")) ? std::stoi(match[1].str()) : 0;
+}
+
+void expectTheRunAgrees(const NodeDir& dir, const std::map<std::string, std::string>& checkEnv,
+                        const std::map<std::string, std::string>& runEnv) {
+  CheckRun check = runCheck(dir.path(), {"--json"}, checkEnv);
+  const std::string predicted = jsonRun(check.output);
+  ASSERT_FALSE(predicted.empty()) << check.output;
+  Snapshot before = snapshot(dir.path());
+  BinaryRun run = runBinary(dir.path(), runEnv);
+  Difference actual = difference(dir.path(), before, snapshot(dir.path()));
+  EXPECT_EQ(jsonNumber(predicted, "error"), std::to_string(errorShown(run.output))) << run.output;
+  EXPECT_EQ(sorted(jsonList(predicted, "deletes")), sorted(actual.deleted)) << predicted;
+  EXPECT_EQ(sorted(jsonList(predicted, "creates")), sorted(actual.created)) << predicted;
+  EXPECT_EQ(sorted(jsonList(predicted, "writes")), sorted(actual.written)) << predicted;
+}
+
+class BrokenNodeRun : public ::testing::TestWithParam<BrokenNode> {};
+
+TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
+  const BrokenNode& node = GetParam();
+  NodeDir dir;
+  buildBrokenNode(dir, node);
+  expectTheRunAgrees(dir, nodeEnvironment(&node), node.env);
+  // The table's own error numbers are the real run's too.
+  EXPECT_EQ(errorShown(readHostFile(dir.file("TIERCOPY.ERR"))), node.runError);
+}
+
+std::string caseName(const ::testing::TestParamInfo<BrokenNode>& info) { return testNameOf(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Sysop, BrokenNodeRun, ::testing::ValuesIn(brokenNodes()), caseName);
+
+TEST(CheckAndRun, AgreeOnTheExampleNodeAndOnTheRunAfterIt) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  expectTheRunAgrees(dir, nodeEnvironment(), {});
+  // The second run deletes what the first one wrote.
+  dir.writePcboardSys(1);
+  expectTheRunAgrees(dir, nodeEnvironment(), {});
+  EXPECT_FALSE(dir.exists("SEC/20"));
+  EXPECT_TRUE(dir.exists("SEC/110"));
+}
+
+TEST(CheckAndRun, ALevelAgreesWithARunForACallerOfThatLevel) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("PCBOARD.SYS", std::string(128, ' '));
+  CheckRun asked = runCheck(dir.path(), {"--level", "50", "--json"}, nodeEnvironment());
+  dir.writePcboardSys(4);  // the caller of level 50
+  Snapshot before = snapshot(dir.path());
+  runBinary(dir.path());
+  Difference actual = difference(dir.path(), before, snapshot(dir.path()));
+  EXPECT_EQ(sorted(jsonList(jsonRun(asked.output), "creates")), sorted(actual.created));
+  EXPECT_EQ(dir.read("SEC/50"), exampleTemplate("SUPPORT.TXT"));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The broken nodes a sysop makes: each one the example node with one
+// mistake, the place the check must name, and the error a run ends with.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/node_dir.hpp"
+
+namespace tiercopy::testing {
+
+struct BrokenNode {
+  BrokenNode(std::string n, std::function<void(const NodeDir&)> b, std::string w, int e,
+             std::map<std::string, std::string> environment = {})
+      : name(std::move(n)), build(std::move(b)), where(std::move(w)), runError(e), env(std::move(environment)) {}
+
+  std::string name;
+  std::function<void(const NodeDir&)> build;  // run on a fresh example node
+  std::string where;                          // the file (and line) the check names
+  int runError = 0;                           // what a run ends with; 0 when it does not fail
+  std::map<std::string, std::string> env;     // beyond the test's own environment
+};
+
+const std::vector<BrokenNode>& brokenNodes();
+
+// The example node with the one mistake made.
+void buildBrokenNode(const NodeDir& dir, const BrokenNode& node);
+
+void PrintTo(const BrokenNode& node, std::ostream* out);
+
+// The case's name as a test name: letters, digits and underscores.
+std::string testNameOf(const BrokenNode& node);
+
+// The test environment for both programs: no drive variables of its own.
+std::map<std::string, std::string> nodeEnvironment(const BrokenNode* node = nullptr);
+
+}  // namespace tiercopy::testing

@@ -1,0 +1,119 @@
+// The real tiercopy-check on the example node and on each broken node: it
+// names the file and line of the mistake, says what a run ends with, fits
+// 80 columns and exits 1; on the example node it finds nothing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "check/broken_nodes.hpp"
+#include "check/check_run.hpp"
+#include "support/example_node.hpp"
+#include "support/node_dir.hpp"
+
+using namespace tiercopy::testing;
+
+namespace {
+
+void expectFitsTheScreen(const std::string& output) {
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << "colour without a terminal";
+}
+
+std::string caseName(const ::testing::TestParamInfo<BrokenNode>& info) { return testNameOf(info.param); }
+
+class BrokenNodeCheck : public ::testing::TestWithParam<BrokenNode> {};
+
+TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
+  const BrokenNode& node = GetParam();
+  NodeDir dir;
+  buildBrokenNode(dir, node);
+  CheckRun text = runCheck(dir.path(), {}, nodeEnvironment(&node));
+  EXPECT_EQ(text.status, 1) << text.output;
+  EXPECT_NE(text.output.find("  ! " + node.where), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("fix: "), std::string::npos) << text.output;
+  expectFitsTheScreen(text.output);
+
+  CheckRun json = runCheck(dir.path(), {"--json"}, nodeEnvironment(&node));
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(jsonNumber(json.output, "status"), "1");
+  const std::string where = std::regex_replace(node.where, std::regex("\\\\"), "\\\\");
+  EXPECT_NE(json.output.find("\"where\": \"" + where), std::string::npos) << json.output;
+  EXPECT_EQ(jsonNumber(jsonRun(json.output), "error"), std::to_string(node.runError)) << json.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sysop, BrokenNodeCheck, ::testing::ValuesIn(brokenNodes()), caseName);
+
+TEST(CheckOfAGoodNode, TheTestExampleNodeGivesNothingAndExitsWithZero) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  CheckRun run = runCheck(dir.path(), {}, nodeEnvironment());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("No problems found"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("  ! "), std::string::npos) << run.output;
+  expectFitsTheScreen(run.output);
+  // The table as a sysop thinks of it, and the run it leads to.
+  EXPECT_NE(run.output.find("11-20          MEMBER.TXT -> SEC\\11 ... SEC\\20"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("51-255         SYSOP.TXT -> SEC\\51 ... SEC\\255"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("copy           " + dir.dosPath() + "\\SEC\\MEMBER.TXT"), std::string::npos) << run.output;
+}
+
+TEST(CheckOfAGoodNode, TheShippedExampleNodeGivesNothingAndExitsWithZero) {
+  NodeDir dir;
+  std::filesystem::copy(TIERCOPY_EXAMPLE_NODE, dir.path(), std::filesystem::copy_options::recursive);
+  // Laid out like an installation: drive C: is the C folder, the node C:\PCB\NODE1.
+  const std::map<std::string, std::string> drive{{"TIERCOPY_DRIVE_C", dir.file("C")}};
+  CheckRun run = runCheck(dir.file("C/PCB/NODE1"), {}, drive);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("No problems found"), std::string::npos) << run.output;
+  CheckRun json = runCheck(dir.file("C/PCB/NODE1"), {"--json"}, drive);
+  EXPECT_EQ(json.status, 0);
+  EXPECT_EQ(jsonNumber(json.output, "problems"), "0");
+  EXPECT_EQ(jsonList(jsonRun(json.output), "creates"),
+            (std::vector<std::string>{dir.file("C/PCB/NODE1/OLDFILE.$$$"), dir.file("C/PCB/GEN/20")}));
+}
+
+TEST(CheckOfAGoodNode, ALevelShowsWhatThatCallerGetsWithNoCallerOnLine) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("PCBOARD.SYS", std::string(128, ' '));
+  CheckRun asked = runCheck(dir.path(), {"--level", "50", "--json"}, nodeEnvironment());
+  EXPECT_EQ(asked.status, 0) << asked.output;
+  const std::string run = jsonRun(asked.output);
+  EXPECT_EQ(jsonNumber(run, "level"), "50");
+  EXPECT_NE(run.find("\"template\": \"SEC\\\\SUPPORT.TXT\""), std::string::npos) << run;
+  EXPECT_EQ(jsonList(run, "creates"), (std::vector<std::string>{dir.file("OLDFILE.$$$"), dir.file("SEC/50")}));
+  // Without --level the same node has nobody on line, which is a problem.
+  EXPECT_EQ(runCheck(dir.path(), {}, nodeEnvironment()).status, 1);
+}
+
+// Run as root, the check can write everything; the host's own process, taken
+// to be the owner of the node directory, may not.
+TEST(CheckAsRoot, NamesTheFilesTheHostsOwnProcessCouldNotWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chown(dir.file("USERS").c_str(), kNobody, kNobody), 0);  // this one the host may write
+  CheckRun run = runCheck(dir.path(), {}, nodeEnvironment());
+  EXPECT_EQ(run.status, 1) << run.output;
+  const std::string json = runCheck(dir.path(), {"--json"}, nodeEnvironment()).output;
+  for (const char* file : {"PCBOARD.SYS", "TIERCOPY.CFG"}) {
+    EXPECT_NE(json.find(dir.file(file) + " belongs to root:root with mode 0644: a host process running as nobody"),
+              std::string::npos)
+        << file << json;
+  }
+  EXPECT_EQ(json.find(dir.file("USERS") + " belongs to"), std::string::npos);
+  EXPECT_NE(json.find("a run creates " + dir.file("SEC/20") + ", but its directory belongs to root:root"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"fix\": \"chown nobody " + dir.file("PCBOARD.SYS")), std::string::npos);
+}
+
+}  // namespace
