@@ -8,7 +8,7 @@
 
 #include "check/broken_nodes.hpp"
 #include "check/check_run.hpp"
-#include "posix/binary_run.hpp"
+#include "support/binary_run.hpp"
 #include "support/example_node.hpp"
 #include "support/node_dir.hpp"
 

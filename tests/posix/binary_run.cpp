@@ -1,4 +1,4 @@
-#include "posix/binary_run.hpp"
+#include "support/binary_run.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fileio/failures/messages.hpp"
-#include "posix/binary_run.hpp"
+#include "support/binary_run.hpp"
 #include "support/example_node.hpp"
 #include "support/node_dir.hpp"
 #include "posix/other_process.hpp"

@@ -1,10 +1,13 @@
-#include "win32/binary_run.hpp"
+#include "support/binary_run.hpp"
+
+#include <stdexcept>
 
 #include "win32/child_process.hpp"
 
 namespace tiercopy::testing {
 
-BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env) {
+BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env, int fileLimit) {
+  if (fileLimit != 0) throw std::logic_error("no file limit on this host");
   ChildProcess program(TIERCOPY_BINARY, {}, directory, env);
   BinaryRun run;
   run.output = program.readAll();

@@ -1,4 +1,5 @@
-// The real .exe in temporary node directories, output redirected.
+// The real program in temporary node directories, output redirected, on
+// every host.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +8,7 @@
 
 #include "support/example_node.hpp"
 #include "support/node_dir.hpp"
-#include "win32/binary_run.hpp"
+#include "support/binary_run.hpp"
 
 using namespace tiercopy::testing;
 
@@ -69,6 +70,7 @@ TEST(EndToEnd, AFailureIsLoggedWithTheDateAndTime) {
       log, std::regex("An Error occurred on (0[1-9]|1[0-2])-[0-3][0-9]-20[0-9]{2} at "
                       "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] In TIERCOPY\\.EXE\r\nError # 53 \r\n\\*{62}\r\n")))
       << log;
+  EXPECT_FALSE(dir.exists("OLDFILE.$$$") && !dir.read("OLDFILE.$$$")->empty());
 }
 
 TEST(EndToEnd, AReadOnlyLogGivesTheFatalReportAndNoKeyPromptWhenRedirected) {

@@ -1,5 +1,6 @@
-// Runs the real program in a directory, detached from any terminal, with
-// standard input from /dev/null and standard output captured.
+// Runs the real program in a directory, detached from any terminal or
+// console, with standard input from the null device and standard output
+// captured. Each host folder of the tests implements it.
 #pragma once
 
 #include <map>
@@ -12,8 +13,8 @@ struct BinaryRun {
   std::string output;
 };
 
-// fileLimit, when not 0, caps the open files of the program (standard
-// streams included).
+// fileLimit, when not 0, caps the open files of the program, standard
+// streams included (POSIX hosts; elsewhere it must be 0).
 BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env = {},
                     int fileLimit = 0);
 
