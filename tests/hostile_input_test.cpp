@@ -109,7 +109,7 @@ TEST_F(HostileInput, EveryByteInThePrefixLine) {
   std::set<int> numbers;
   for (int byte = 1; byte <= 255; ++byte) {
     dir.writePcboardDat("SE" + std::string(1, static_cast<char>(byte)) + "\\", "USERS");
-    ::unlink(dir.file("TIERCOPY.ERR").c_str());
+    dir.remove("TIERCOPY.ERR");
     dir.write("OLDFILE.$$$", "");
     std::string output = run();
     SCOPED_TRACE("byte " + std::to_string(byte));
