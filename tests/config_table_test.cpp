@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/channels/channel_close.hpp"
 #include "fileio/channels/channel_table.hpp"
 #include "selection/config_table.hpp"
 #include "support/failure_of.hpp"
@@ -12,6 +13,8 @@
 #include "support/node_dir.hpp"
 
 using namespace tiercopy::selection;
+using tiercopy::fileio::closeAll;
+using tiercopy::fileio::closeChannel;
 using tiercopy::fileio::FileContext;
 using tiercopy::testing::failureOf;
 using tiercopy::testing::NodeDir;
@@ -89,6 +92,15 @@ class ConfigFile : public ::testing::Test {
   TestHost host{dir.path()};
   FileContext files{host.files};
 
+  // What the end of a run would do: a failed or early-ended load leaves its
+  // channel open, and a file held open cannot be removed on every host.
+  void TearDown() override {
+    try {
+      closeAll(files);
+    } catch (const tiercopy::fileio::Failure&) {
+    }
+  }
+
   ConfigTable load(const std::string& content) {
     dir.write("TIERCOPY.CFG", content);
     ensureConfigFile(files);
@@ -100,7 +112,7 @@ TEST_F(ConfigFile, AMissingOrEmptyFileBecomesZeroAndEndsTheRun) {
   ensureConfigFile(files);
   EXPECT_EQ(dir.read("TIERCOPY.CFG"), "0\r\n");
   EXPECT_EQ(loadConfigTable(files).count, 0.0f) << "a count of 0 ends the run";
-  files.channels.release(1);  // the end of the run would close it
+  closeChannel(files, 1);  // the end of the run would close it
   dir.write("TIERCOPY.CFG", "");
   ensureConfigFile(files);
   EXPECT_EQ(dir.read("TIERCOPY.CFG"), "0\r\n");

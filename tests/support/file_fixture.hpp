@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/channels/channel_close.hpp"
 #include "fileio/channels/channel_table.hpp"
 #include "support/failure_of.hpp"
 #include "support/host_files.hpp"
@@ -17,6 +18,15 @@ class FileFixture : public ::testing::Test {
   std::unique_ptr<platform::Files> hostFiles = makeHostFiles({}, dir.path());
   platform::Files& files = *hostFiles;
   fileio::FileContext context{files};
+
+  // A test may end with channels open; a file held open cannot be removed
+  // on every host.
+  void TearDown() override {
+    try {
+      fileio::closeAll(context);
+    } catch (const fileio::Failure&) {
+    }
+  }
 
   template <class Operation>
   std::uint16_t failure(Operation&& operation) {
