@@ -90,12 +90,7 @@ class FieldScanner {
 }  // namespace
 
 Text convertTextField(std::string_view field) {
-  std::size_t start = 0;
-  while (start < field.size() &&
-         (field[start] == ' ' || field[start] == '\t' || field[start] == '\n')) {
-    ++start;
-  }
-  field.remove_prefix(start);
+  field = skipFieldLead(field);
   if (!field.empty() && field.front() == '"') {
     field.remove_prefix(1);
     return Text(field.substr(0, field.find('"')));

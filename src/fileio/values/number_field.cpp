@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileio/failures/failure.hpp"
+#include "fileio/values/text.hpp"
 
 namespace tiercopy::fileio {
 
@@ -145,12 +146,7 @@ float decimalNumber(Cursor& cursor) {
 }  // namespace
 
 float convertNumberField(std::string_view field) {
-  std::size_t start = 0;
-  while (start < field.size() &&
-         (field[start] == ' ' || field[start] == '\t' || field[start] == '\n')) {
-    ++start;
-  }
-  Cursor cursor(field.substr(start, kLookedAt));
+  Cursor cursor(skipFieldLead(field).substr(0, kLookedAt));
   if (cursor.peek() == '&') return basedNumber(cursor);
   return decimalNumber(cursor);
 }

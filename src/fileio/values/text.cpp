@@ -16,6 +16,12 @@ Text trimLeadingBlanks(std::string_view text) {
   return Text(text.substr(start));
 }
 
+std::string_view skipFieldLead(std::string_view field) {
+  std::size_t start = 0;
+  while (start < field.size() && (field[start] == ' ' || field[start] == '\t' || field[start] == '\n')) ++start;
+  return field.substr(start);
+}
+
 Text fieldText(const std::uint8_t* field, std::size_t length) {
   return Text(reinterpret_cast<const char*>(field), length);
 }

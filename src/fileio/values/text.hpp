@@ -17,6 +17,9 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 
 Text trimTrailingBlanks(std::string_view text);
 Text trimLeadingBlanks(std::string_view text);
+// A scanned field without the blanks, tabs and LF bytes that lead it, which
+// neither a number nor a text field keeps.
+std::string_view skipFieldLead(std::string_view field);
 Text fieldText(const std::uint8_t* field, std::size_t length);
 // Raises 5 for an empty text.
 std::int16_t characterCode(std::string_view text, CallSite where = CallSite::current());
