@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio/channels/file_names.hpp"
+#include "runtime/channels/file_names.hpp"
 #include "fuzz_support.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/memory/memory_files.hpp"
@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Drive C: alone exists: D: and the rest have no current directory.
   static platform::memory::MemoryFiles files("C:\\NODE");
   std::string name(reinterpret_cast<const char*>(data), size);
-  for (auto use : {fileio::NameUse::Open, fileio::NameUse::Delete}) {
+  for (auto use : {runtime::NameUse::Open, runtime::NameUse::Delete}) {
     try {
-      std::string normalised = fileio::normaliseName(name, use, files);
+      std::string normalised = runtime::normaliseName(name, use, files);
       fuzz::require(normalised.size() <= 129, "at most 129 characters");
       fuzz::require(normalised.size() >= 3 && normalised[1] == ':' && normalised[2] == '\\', "a full path");
       for (char c : normalised.substr(2)) {
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(!platform::isForbiddenNameByte(static_cast<unsigned char>(c)), "no forbidden byte");
         fuzz::require(c != '/', "backslashes only");
       }
-      fuzz::require(fileio::normaliseName(normalised, use, files) == normalised, "normalising twice changes nothing");
-    } catch (const fileio::Failure& failure) {
+      fuzz::require(runtime::normaliseName(normalised, use, files) == normalised, "normalising twice changes nothing");
+    } catch (const runtime::Failure& failure) {
       fuzz::requireNumber(failure, {52, 53, 64, 68});
     }
   }

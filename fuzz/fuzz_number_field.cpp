@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fileio/values/number_field.hpp"
+#include "runtime/values/number_field.hpp"
 #include "fuzz_support.hpp"
 
 using namespace tiercopy;
@@ -12,9 +12,9 @@ using namespace tiercopy;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view field(reinterpret_cast<const char*>(data), size);
   try {
-    float value = fileio::convertNumberField(field);
+    float value = runtime::convertNumberField(field);
     fuzz::require(std::isfinite(value), "a converted number is finite");
-  } catch (const fileio::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     fuzz::requireNumber(failure, {6, 13});
   }
   return 0;

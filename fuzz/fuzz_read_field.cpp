@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fileio/channels/field_reader.hpp"
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
+#include "runtime/channels/field_reader.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
 #include "fuzz_support.hpp"
 #include "platform/memory/memory_files.hpp"
 
@@ -18,24 +18,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t pattern = data[0];
   platform::memory::MemoryFiles files("C:\\");
   files.writeFile("C:\\TIERCOPY.CFG", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  fileio::FileContext context(files);
-  fileio::openForInput(context, "TIERCOPY.CFG", 1);
+  runtime::FileContext context(files);
+  runtime::openForInput(context, "TIERCOPY.CFG", 1);
   for (int field = 0; field < 100000; ++field) {
     try {
       if (pattern >> (field % 8) & 1) {
         float number = 0;
-        fileio::readField(context, 1, {&number});
+        runtime::readField(context, 1, {&number});
         fuzz::require(std::isfinite(number), "a number field is finite");
       } else {
-        fileio::Text text;
-        fileio::readField(context, 1, {&text});
+        runtime::Text text;
+        runtime::readField(context, 1, {&text});
         fuzz::require(text.size() <= 32766, "a field holds at most 32,766 bytes");
       }
-    } catch (const fileio::Failure& failure) {
+    } catch (const runtime::Failure& failure) {
       fuzz::requireNumber(failure, {5, 6, 13, 62});
       if (failure.number() == 62) break;
     }
   }
-  fileio::closeAll(context);
+  runtime::closeAll(context);
   return 0;
 }

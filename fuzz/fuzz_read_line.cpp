@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
 #include "fuzz_support.hpp"
 #include "platform/memory/memory_files.hpp"
 
@@ -46,17 +46,17 @@ std::optional<std::vector<std::string>> referenceLines(std::string data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   platform::memory::MemoryFiles files("C:\\");
   files.writeFile("C:\\IN.TXT", std::string(reinterpret_cast<const char*>(data), size));
-  fileio::FileContext context(files);
-  fileio::openForInput(context, "IN.TXT", 1);
+  runtime::FileContext context(files);
+  runtime::openForInput(context, "IN.TXT", 1);
   auto expected = referenceLines(std::string(reinterpret_cast<const char*>(data), size));
   std::vector<std::string> lines;
   try {
-    while (!fileio::endOfFile(context, 1)) lines.push_back(fileio::readLine(context, 1));
+    while (!runtime::endOfFile(context, 1)) lines.push_back(runtime::readLine(context, 1));
     fuzz::require(expected.has_value() && lines == *expected, "the lines of the line rules");
-  } catch (const fileio::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     fuzz::requireNumber(failure, {5});
     fuzz::require(!expected.has_value(), "5 only for a line over 32,766 bytes");
   }
-  fileio::closeAll(context);
+  runtime::closeAll(context);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "fileio/failures/failure.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::fuzz {
 
@@ -20,7 +20,7 @@ inline void require(bool holds, const char* rule) {
 }
 
 // A failure is allowed only with one of the given numbers.
-inline void requireNumber(const fileio::Failure& failure, std::initializer_list<int> allowed) {
+inline void requireNumber(const runtime::Failure& failure, std::initializer_list<int> allowed) {
   for (int number : allowed) {
     if (failure.number() == number) return;
   }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "fileio/values/clock_text.hpp"
+#include "runtime/values/clock_text.hpp"
 
-using tiercopy::fileio::dateText;
-using tiercopy::fileio::timeText;
+using tiercopy::runtime::dateText;
+using tiercopy::runtime::timeText;
 using tiercopy::platform::DateTime;
 
 namespace {

@@ -5,17 +5,17 @@
 #include <utility>
 #include <vector>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/channel_table.hpp"
-#include "selection/config_table.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/channel_table.hpp"
+#include "stages/config_table.hpp"
 #include "support/failure_of.hpp"
 #include "support/fake_platform.hpp"
 #include "support/node_dir.hpp"
 
-using namespace tiercopy::selection;
-using tiercopy::fileio::closeAll;
-using tiercopy::fileio::closeChannel;
-using tiercopy::fileio::FileContext;
+using namespace tiercopy::stages;
+using tiercopy::runtime::closeAll;
+using tiercopy::runtime::closeChannel;
+using tiercopy::runtime::FileContext;
 using tiercopy::testing::failureOf;
 using tiercopy::testing::NodeDir;
 using tiercopy::testing::TestHost;
@@ -97,7 +97,7 @@ class ConfigFile : public ::testing::Test {
   void TearDown() override {
     try {
       closeAll(files);
-    } catch (const tiercopy::fileio::Failure&) {
+    } catch (const tiercopy::runtime::Failure&) {
     }
   }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "fileio/console/console.hpp"
+#include "runtime/console/console.hpp"
 #include "support/fake_platform.hpp"
 
-using tiercopy::fileio::Console;
+using tiercopy::runtime::Console;
 using tiercopy::testing::CapturedStreams;
 using tiercopy::testing::ScreenModel;
 

@@ -2,10 +2,10 @@
 
 #include <regex>
 
-#include "fileio/failures/fatal_report.hpp"
-#include "fileio/failures/messages.hpp"
+#include "runtime/failures/fatal_report.hpp"
+#include "runtime/failures/messages.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "control/program.hpp"
-#include "fileio/failures/messages.hpp"
+#include "runtime/failures/messages.hpp"
 #include "support/example_node.hpp"
 #include "support/fake_platform.hpp"
 #include "support/faulty_files.hpp"
@@ -239,7 +239,7 @@ int sweepTrap(HostKind kind, const char* name, const std::function<void(const No
       EXPECT_EQ(logEntry(trapNumber).substr(0, after.log.size() - before.log.size()),
                 after.log.substr(before.log.size()))
           << "at most the part of one entry that reached the disk";
-      std::string text = tiercopy::fileio::messageText(static_cast<std::uint16_t>(number)).data();
+      std::string text = tiercopy::runtime::messageText(static_cast<std::uint16_t>(number)).data();
       EXPECT_TRUE(std::regex_match(
           output.substr(std::min(trapped.size(), output.size())),
           std::regex("\r\n" + text + " in line No line number in module TIERCOPY at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "fileio/values/number_text.hpp"
+#include "runtime/values/number_text.hpp"
 
-using tiercopy::fileio::numberItem;
-using tiercopy::fileio::numberText;
+using tiercopy::runtime::numberItem;
+using tiercopy::runtime::numberText;
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "fileio/failures/refusal_numbers.hpp"
+#include "runtime/failures/refusal_numbers.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 using tiercopy::platform::Cause;
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "fileio/failures/failure.hpp"
-#include "fileio/values/number_text.hpp"
-#include "fileio/values/text.hpp"
+#include "runtime/failures/failure.hpp"
+#include "runtime/values/number_text.hpp"
+#include "runtime/values/text.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 
 namespace {
 

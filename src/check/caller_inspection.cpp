@@ -5,16 +5,16 @@
 
 #include "check/host_user.hpp"
 #include "check/stage_trial.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "selection/caller_level.hpp"
-#include "selection/security_file.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "stages/caller_level.hpp"
+#include "stages/security_file.hpp"
 
 namespace tiercopy::check {
 
-using namespace tiercopy::selection;
-using fileio::FileContext;
-namespace errors = fileio::errors;
+using namespace tiercopy::stages;
+using runtime::FileContext;
+namespace errors = runtime::errors;
 
 namespace {
 
@@ -87,7 +87,7 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
 }
 
 void inspectPrefix(Section& section, NodeKnowledge& node) {
-  const fileio::Text& line = *node.prefixLine;
+  const runtime::Text& line = *node.prefixLine;
   section.fact("line 25", "\"" + shown(line) + "\" (the security directory)");
   const std::string level = node.callerLevel ? levelText(*node.callerLevel) : "20";
   SecurityNames names = securityNames(line, level, "");
@@ -132,7 +132,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
 }
 
 void inspectUsersPath(Section& section, NodeKnowledge& node) {
-  const fileio::Text& path = *node.usersPath;
+  const runtime::Text& path = *node.usersPath;
   section.fact("line 29", "\"" + shown(path) + "\" (the users file)");
   if (path.empty()) {
     section.problem("PCBOARD.DAT line 29", "is empty: a run fails with 52 when it opens the users file",
@@ -142,7 +142,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   NameLookup users = lookUp(node.files, path);
   node.keep("the users file", users);
   const std::string where = "users file " + shown(path);
-  const auto trimmed = fileio::trimTrailingBlanks(path);
+  const auto trimmed = runtime::trimTrailingBlanks(path);
   if (trimmed.size() != path.size()) {
     const auto blanks = static_cast<long>(path.size() - trimmed.size());
     section.problem("PCBOARD.DAT line 29",
@@ -237,10 +237,10 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   int runLines = 0;
   std::uint32_t lineStart = 0;  // of the last line a run began to read
   tryStage(node.files, kChannel, [&](FileContext& files) {
-    fileio::openForInput(files, kHostConfigFile, kChannel);
-    while (!fileio::endOfFile(files, kChannel)) {
-      lineStart = fileio::readPosition(*files.channels.find(kChannel));
-      fileio::readLine(files, kChannel);
+    runtime::openForInput(files, kHostConfigFile, kChannel);
+    while (!runtime::endOfFile(files, kChannel)) {
+      lineStart = runtime::readPosition(*files.channels.find(kChannel));
+      runtime::readLine(files, kChannel);
       ++runLines;
     }
   });

@@ -1,10 +1,10 @@
 #include "check/file_survey.hpp"
 
-#include "fileio/channels/file_names.hpp"
-#include "fileio/failures/failure.hpp"
-#include "fileio/failures/messages.hpp"
-#include "fileio/values/number_text.hpp"
-#include "fileio/values/text.hpp"
+#include "runtime/channels/file_names.hpp"
+#include "runtime/failures/failure.hpp"
+#include "runtime/failures/messages.hpp"
+#include "runtime/values/number_text.hpp"
+#include "runtime/values/text.hpp"
 
 namespace tiercopy::check {
 
@@ -12,8 +12,8 @@ NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete)
   NameLookup result;
   result.given = std::string(name);
   try {
-    result.normalised = fileio::normaliseName(name, forDelete ? fileio::NameUse::Delete : fileio::NameUse::Open, files);
-  } catch (const fileio::Failure& failure) {
+    result.normalised = runtime::normaliseName(name, forDelete ? runtime::NameUse::Delete : runtime::NameUse::Open, files);
+  } catch (const runtime::Failure& failure) {
     result.nameError = failure.number();
     return result;
   }
@@ -123,7 +123,7 @@ std::string shown(std::string_view bytes, std::size_t width) {
 }
 
 std::string errorWords(std::uint16_t number) {
-  return "error " + std::to_string(number) + " (" + std::string(fileio::messageText(number)) + ")";
+  return "error " + std::to_string(number) + " (" + std::string(runtime::messageText(number)) + ")";
 }
 
 std::string refusalWords(const platform::FileFacts& facts) {
@@ -142,7 +142,7 @@ std::string permissionFix(const platform::FileFacts& facts) {
 }
 
 std::string numberWords(float value) {
-  return fileio::trimLeadingBlanks(fileio::trimTrailingBlanks(fileio::numberText(value)));
+  return runtime::trimLeadingBlanks(runtime::trimTrailingBlanks(runtime::numberText(value)));
 }
 
 std::string byteCount(std::uint64_t count) {

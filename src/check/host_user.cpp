@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "fileio/failures/failure.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::check {
 
@@ -48,7 +48,7 @@ std::optional<Finding> hostUserRefusal(const NodeKnowledge& node, const NameLook
     return Finding{true, where,
                    file.facts->hostPath + " belongs to " + file.facts->owner + " with mode " + octal(file.facts->mode) +
                        ": " + as + " cannot write it, and its run fails with 75 (this check runs as root)",
-                   fileio::errors::PathFileAccessError,
+                   runtime::errors::PathFileAccessError,
                    "chown " + host.user + " " + file.facts->hostPath + ", or chmod a+w it"};
   }
   auto directory = node.files.describe(parentDos(*file.normalised));
@@ -57,7 +57,7 @@ std::optional<Finding> hostUserRefusal(const NodeKnowledge& node, const NameLook
                  "a run creates " + file.facts->hostPath + ", but its directory belongs to " + directory.value().owner +
                      " with mode " + octal(directory.value().mode) + ": " + as +
                      " cannot create it, and its run fails with 75 (this check runs as root)",
-                 fileio::errors::PathFileAccessError,
+                 runtime::errors::PathFileAccessError,
                  "chown " + host.user + " " + directory.value().hostPath + ", or chmod a+w it"};
 }
 

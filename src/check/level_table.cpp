@@ -3,17 +3,17 @@
 #include <map>
 
 #include "check/stage_trial.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "selection/caller_level.hpp"
-#include "selection/security_file.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "stages/caller_level.hpp"
+#include "stages/security_file.hpp"
 
 namespace tiercopy::check {
 
-using namespace tiercopy::selection;
-using fileio::FileContext;
-using fileio::Text;
-namespace errors = fileio::errors;
+using namespace tiercopy::stages;
+using runtime::FileContext;
+using runtime::Text;
+namespace errors = runtime::errors;
 
 namespace {
 
@@ -36,11 +36,11 @@ TemplateSurvey surveyTemplate(NodeKnowledge& node, const std::string& path) {
     if (survey.raw) survey.ends = lineEnds(*survey.raw);
   }
   survey.trial = tryStage(node.files, kTemplateChannel, [&](FileContext& files) {
-    fileio::openForInput(files, path, kTemplateChannel);
+    runtime::openForInput(files, path, kTemplateChannel);
     Text line;
-    while (!fileio::endOfFile(files, kTemplateChannel)) {
-      survey.lineStart = fileio::readPosition(*files.channels.find(kTemplateChannel));
-      fileio::readLineInto(files, kTemplateChannel, line);
+    while (!runtime::endOfFile(files, kTemplateChannel)) {
+      survey.lineStart = runtime::readPosition(*files.channels.find(kTemplateChannel));
+      runtime::readLineInto(files, kTemplateChannel, line);
       ++survey.runLines;
     }
   });
@@ -73,7 +73,7 @@ class LevelTable {
     for (int level = 0; level <= 255; ++level) {
       try {
         slotOf[static_cast<std::size_t>(level)] = ConfigTable::slot(chooseEntry(sorted, static_cast<float>(level)));
-      } catch (const fileio::Failure& failure) {
+      } catch (const runtime::Failure& failure) {
         slotOf[static_cast<std::size_t>(level)] = -1;
         failureOf[static_cast<std::size_t>(level)] = failure.number();
       }

@@ -10,12 +10,12 @@
 
 #include "check/findings.hpp"
 #include "check/node_knowledge.hpp"
-#include "selection/config_table.hpp"
+#include "stages/config_table.hpp"
 
 namespace tiercopy::check {
 
 struct LevelTableInput {
-  const selection::ConfigTable& table;  // as loaded, in file order
+  const stages::ConfigTable& table;  // as loaded, in file order
   const std::vector<int>& entries;      // the entries read, in file order
   const std::set<int>& flagged;         // entries already told of
   std::string countWhere;               // "TIERCOPY.CFG line 1"

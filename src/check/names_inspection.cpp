@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "fileio/failures/failure.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::check {
 
@@ -37,7 +37,7 @@ Section inspectNames(NodeKnowledge& node) {
   if (!drive) {
     section.problem(
         "node directory", "lies under no drive root, so it has no DOS name: a run fails with 68 at its first file",
-        fileio::errors::DeviceUnavailable, "set TIERCOPY_DRIVE_C to a directory that holds the node directory");
+        runtime::errors::DeviceUnavailable, "set TIERCOPY_DRIVE_C to a directory that holds the node directory");
     return section;
   }
   auto directory = node.files.currentDirectory(*drive);
@@ -45,7 +45,7 @@ Section inspectNames(NodeKnowledge& node) {
     section.problem("node directory",
                     "a part of its path has no DOS form (a leading point, two points, a blank or one of "
                     "+ , ; = [ ]): a run fails with 68 at its first file",
-                    fileio::errors::DeviceUnavailable, "move the node to a directory with DOS-shaped names");
+                    runtime::errors::DeviceUnavailable, "move the node to a directory with DOS-shaped names");
     return section;
   }
   node.currentDirectory = std::string{*drive, ':', '\\'} + *directory;

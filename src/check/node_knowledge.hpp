@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "check/file_survey.hpp"
-#include "fileio/values/text.hpp"
+#include "runtime/values/text.hpp"
 #include "platform/platform.hpp"
-#include "selection/config_table.hpp"
+#include "stages/config_table.hpp"
 
 namespace tiercopy::check {
 
@@ -26,15 +26,15 @@ struct NodeKnowledge {
   std::optional<platform::FileFacts> node;      // the node directory itself
 
   // the caller
-  std::optional<fileio::Text> prefixLine;  // line 25 as read
-  std::optional<fileio::Text> usersPath;   // line 29 as read
+  std::optional<runtime::Text> prefixLine;  // line 25 as read
+  std::optional<runtime::Text> usersPath;   // line 29 as read
   std::optional<float> userRecordNumber;
   std::optional<float> callerLevel;              // the caller's, or the one asked for
   std::optional<std::string> securityDirectory;  // normalised, from line 25
   bool noCaller = false;                         // PCBOARD.SYS names nobody
 
   // the table, sorted as a run sorts it, with each slot's entry in file order
-  std::optional<selection::ConfigTable> table;
+  std::optional<stages::ConfigTable> table;
   std::vector<int> entryOfSlot;           // slot -> entry number (1 up), 0 for slot 0
   std::map<int, std::string> entryWhere;  // entry number -> "TIERCOPY.CFG line 3"
 

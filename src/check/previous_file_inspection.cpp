@@ -2,15 +2,15 @@
 
 #include "check/host_user.hpp"
 #include "check/stage_trial.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "selection/security_file.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "stages/security_file.hpp"
 
 namespace tiercopy::check {
 
-using fileio::FileContext;
-using selection::kPreviousFileRecord;
-namespace errors = fileio::errors;
+using runtime::FileContext;
+using stages::kPreviousFileRecord;
+namespace errors = runtime::errors;
 
 namespace {
 
@@ -28,7 +28,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   Section section{"previous-file", "OLDFILE.$$$ (the previous security file)", {}, {}};
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
   node.keep("OLDFILE.$$$", record);
-  StageTrial cleanUp = tryStage(node.files, kChannel, selection::cleanUpPreviousFile);
+  StageTrial cleanUp = tryStage(node.files, kChannel, stages::cleanUpPreviousFile);
   if (auto refusal = hostUserRefusal(node, record, kPreviousFileRecord)) section.findings.push_back(*refusal);
 
   if (!record.exists() || (record.isFile() && record.facts->size == 0)) {
@@ -52,10 +52,10 @@ Section inspectPreviousFile(NodeKnowledge& node) {
     return section;
   }
 
-  fileio::Text name;
+  runtime::Text name;
   StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) {
-    fileio::openForInput(files, kPreviousFileRecord, kChannel);
-    name = fileio::readLine(files, kChannel);
+    runtime::openForInput(files, kPreviousFileRecord, kChannel);
+    name = runtime::readLine(files, kChannel);
   });
   const std::string where = std::string(kPreviousFileRecord) + " line 1";
   if (read.errorNumber == errors::InputPastEnd) {

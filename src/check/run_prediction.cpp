@@ -8,16 +8,16 @@
 #include "control/program.hpp"
 #include "control/run_sequence.hpp"
 #include "control/run_state.hpp"
-#include "fileio/channels/channel_close.hpp"
-#include "selection/caller_level.hpp"
-#include "selection/config_table.hpp"
-#include "selection/security_file.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "stages/caller_level.hpp"
+#include "stages/config_table.hpp"
+#include "stages/security_file.hpp"
 
 namespace tiercopy::check {
 
-using namespace tiercopy::selection;
+using namespace tiercopy::stages;
 using OverlayChange = OverlayFiles::ChangeKind;
-using fileio::Text;
+using runtime::Text;
 
 namespace {
 
@@ -38,15 +38,15 @@ control::RunEnding runForLevel(platform::Platform& platform, float level) {
       writeSecurityFile(run.files, run.console, lines.prefixLine, levelText(level), table.name(chosen));
       run.console.line(control::kTerminationLine);
     }
-  } catch (const fileio::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     ending.errorNumber = failure.number();
     ending.where = failure.where();
   } catch (const std::exception&) {
-    ending.errorNumber = fileio::errors::InternalError;
+    ending.errorNumber = runtime::errors::InternalError;
   }
   try {
-    fileio::closeAll(run.files);
-  } catch (const fileio::Failure& failure) {
+    runtime::closeAll(run.files);
+  } catch (const runtime::Failure& failure) {
     ending.fatalNumber = failure.number();
   }
   return ending;
@@ -139,7 +139,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
           const Text& name = node.table->name(chooseEntry(*node.table, *node.callerLevel));
           prediction.templatePath =
               securityNames(node.prefixLine.value_or(""), levelText(*node.callerLevel), name).templatePath;
-        } catch (const fileio::Failure&) {
+        } catch (const runtime::Failure&) {
         }
       }
       if (!prediction.templatePath.empty()) {

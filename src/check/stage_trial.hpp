@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "check/overlay_files.hpp"
-#include "fileio/channels/byte_reader.hpp"
-#include "fileio/channels/channel_table.hpp"
-#include "fileio/failures/failure.hpp"
+#include "runtime/channels/byte_reader.hpp"
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::check {
 
@@ -28,17 +28,17 @@ StageTrial tryStage(platform::Files& view, int channel, Step&& step) {
   OverlayFiles overlay(view);
   StageTrial trial;
   {
-    fileio::FileContext files(overlay);
+    runtime::FileContext files(overlay);
     try {
       step(files);
-    } catch (const fileio::Failure& failure) {
+    } catch (const runtime::Failure& failure) {
       trial.errorNumber = failure.number();
-      const fileio::Channel* open = files.channels.find(channel);
-      if (open != nullptr && open->mode == fileio::ChannelMode::Input) trial.position = fileio::readPosition(*open);
+      const runtime::Channel* open = files.channels.find(channel);
+      if (open != nullptr && open->mode == runtime::ChannelMode::Input) trial.position = runtime::readPosition(*open);
     } catch (const std::bad_alloc&) {
-      trial.errorNumber = fileio::errors::OutOfMemory;
+      trial.errorNumber = runtime::errors::OutOfMemory;
     } catch (const std::exception&) {
-      trial.errorNumber = fileio::errors::InternalError;
+      trial.errorNumber = runtime::errors::InternalError;
     }
   }
   trial.changes = overlay.changes();

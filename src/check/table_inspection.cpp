@@ -7,17 +7,17 @@
 #include "check/host_user.hpp"
 #include "check/level_table.hpp"
 #include "check/stage_trial.hpp"
-#include "fileio/channels/field_reader.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "fileio/values/number_field.hpp"
+#include "runtime/channels/field_reader.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "runtime/values/number_field.hpp"
 
 namespace tiercopy::check {
 
-using namespace tiercopy::selection;
-using fileio::FileContext;
-using fileio::Text;
-namespace errors = fileio::errors;
+using namespace tiercopy::stages;
+using runtime::FileContext;
+using runtime::Text;
+namespace errors = runtime::errors;
 
 namespace {
 
@@ -47,20 +47,20 @@ struct Loaded {
 Loaded load(NodeKnowledge& node, const std::string& raw) {
   Loaded loaded;
   loaded.trial = tryStage(node.files, kChannel, [&](FileContext& files) {
-    fileio::openForInput(files, kCfg, kChannel);
+    runtime::openForInput(files, kCfg, kChannel);
     readConfigFields(files, kChannel, loaded.table, [&](const ConfigRead& read) { loaded.reads.push_back(read); });
     if (loaded.table.count == 0.0f) return;
     for (;;) {
-      const std::uint32_t at = fileio::readPosition(*files.channels.find(kChannel));
+      const std::uint32_t at = runtime::readPosition(*files.channels.find(kChannel));
       const std::uint32_t next = skipSpace(raw, at);
-      if (next >= raw.size() || raw[next] == '\x1A' || fileio::endOfFile(files, kChannel)) break;
+      if (next >= raw.size() || raw[next] == '\x1A' || runtime::endOfFile(files, kChannel)) break;
       if (loaded.ignored == 0) loaded.ignoredFrom = next;
       ++loaded.ignored;
       Text name;
       float level = 0.0f;
       try {
-        fileio::readField(files, kChannel, {&name, &level});
-      } catch (const fileio::Failure&) {
+        runtime::readField(files, kChannel, {&name, &level});
+      } catch (const runtime::Failure&) {
         break;  // half an entry at the end still counts as one
       }
     }
@@ -172,7 +172,7 @@ class TableInspection {
     }
     const ConfigRead& read = loaded.reads.front();
     const std::string& field = read.scanned.front();
-    rawCount_ = fileio::convertNumberField(field);
+    rawCount_ = runtime::convertNumberField(field);
     countLine_ = editorLine(raw_, skipSpace(raw_, read.start));
     const std::string where = lineAt(read.start);
     section_.fact("count", numberWords(rawCount_) + " (line " + std::to_string(countLine_) + ")");

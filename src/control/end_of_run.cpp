@@ -1,12 +1,12 @@
 #include "control/end_of_run.hpp"
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/failures/fatal_report.hpp"
-#include "fileio/failures/messages.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/failures/fatal_report.hpp"
+#include "runtime/failures/messages.hpp"
 
 namespace tiercopy::control {
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 
 void fatalPath(Run& run, const Failure& failure) {
   run.errorNumber = failure.number();

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "fileio/channels/text_output.hpp"
-#include "fileio/values/clock_text.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "runtime/channels/text_output.hpp"
+#include "runtime/values/clock_text.hpp"
 
 namespace tiercopy::control {
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 
 namespace {
 constexpr int kLogChannel = 5;

@@ -6,11 +6,11 @@
 #include "control/end_of_run.hpp"
 #include "control/error_trap.hpp"
 #include "control/run_sequence.hpp"
-#include "fileio/failures/failure.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::control {
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "fileio/failures/failure.hpp"
+#include "runtime/failures/failure.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::control {
@@ -13,7 +13,7 @@ int runProgram(platform::Platform& platform);
 // How a run ended, for a tool that runs the program to learn what it does.
 struct RunEnding {
   std::uint16_t errorNumber = 0;  // the failure that ended the sequence; 0 for none
-  fileio::CallSite where;         // the statement that raised it
+  runtime::CallSite where;         // the statement that raised it
   std::uint16_t fatalNumber = 0;  // the last failure that took the fatal path; 0 for none
 };
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "fileio/channels/channel_table.hpp"
-#include "fileio/console/console.hpp"
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/console/console.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::control {
@@ -14,8 +14,8 @@ struct Run {
   explicit Run(platform::Platform& p) : platform(p), files(p.files), console(p.display, p.streams) {}
 
   platform::Platform& platform;
-  fileio::FileContext files;
-  fileio::Console console;
+  runtime::FileContext files;
+  runtime::Console console;
   std::uint16_t errorNumber = 0;  // the current error number
   bool trapArmed = false;
   bool trapActive = false;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/failures/messages.hpp"
+#include "runtime/failures/messages.hpp"
 #include "support/binary_run.hpp"
 #include "support/example_node.hpp"
 #include "support/node_dir.hpp"
@@ -246,7 +246,7 @@ TEST(ErrorTable, EveryRowHasAFixtureAndEveryFixtureARow) {
 
 TEST(ErrorTable, EachMessageIsTheProgramsText) {
   for (const auto& [number, row] : loadTable()) {
-    EXPECT_EQ(row.message, tiercopy::fileio::messageText(static_cast<std::uint16_t>(number))) << number;
+    EXPECT_EQ(row.message, tiercopy::runtime::messageText(static_cast<std::uint16_t>(number))) << number;
   }
 }
 

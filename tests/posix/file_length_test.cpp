@@ -3,14 +3,14 @@
 // with everything written so far.
 #include <gtest/gtest.h>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/file_length.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "fileio/channels/text_output.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/file_length.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "runtime/channels/text_output.hpp"
 #include "support/file_fixture.hpp"
 #include "posix/other_process.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 using tiercopy::testing::FileFixture;
 using tiercopy::testing::readInOtherProcess;
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "fileio/channels/file_names.hpp"
+#include "runtime/channels/file_names.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "support/failure_of.hpp"
 #include "support/node_dir.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 using tiercopy::platform::matchesPattern;
 using tiercopy::platform::posix::PosixFiles;
 using tiercopy::testing::failureOf;

@@ -8,19 +8,19 @@
 
 #include <string>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/delete_file.hpp"
-#include "fileio/channels/file_length.hpp"
-#include "fileio/channels/record_channels.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "fileio/channels/text_output.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/delete_file.hpp"
+#include "runtime/channels/file_length.hpp"
+#include "runtime/channels/record_channels.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "runtime/channels/text_output.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "support/failure_of.hpp"
 #include "support/node_dir.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 using tiercopy::platform::posix::PosixFiles;
 using tiercopy::testing::failureOf;
 using tiercopy::testing::NodeDir;

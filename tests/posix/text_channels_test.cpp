@@ -2,17 +2,17 @@
 #include <string>
 #include <vector>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/delete_file.hpp"
-#include "fileio/channels/file_length.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "fileio/channels/text_output.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/delete_file.hpp"
+#include "runtime/channels/file_length.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "runtime/channels/text_output.hpp"
 #include "support/file_fixture.hpp"
 #include "posix/other_process.hpp"
 #include "posix/tiny_disk.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 using tiercopy::testing::FileFixture;
 using tiercopy::testing::readInOtherProcess;
 using tiercopy::testing::TinyDisk;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "fileio/failures/failure.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::testing {
 
@@ -11,7 +11,7 @@ template <class Operation>
 std::uint16_t failureOf(Operation&& operation) {
   try {
     operation();
-  } catch (const fileio::Failure& failure) {
+  } catch (const runtime::Failure& failure) {
     return failure.number();
   }
   return 0;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/channel_table.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/channel_table.hpp"
 #include "support/failure_of.hpp"
 #include "support/host_files.hpp"
 #include "support/node_dir.hpp"
@@ -17,14 +17,14 @@ class FileFixture : public ::testing::Test {
   NodeDir dir;
   std::unique_ptr<platform::Files> hostFiles = makeHostFiles({}, dir.path());
   platform::Files& files = *hostFiles;
-  fileio::FileContext context{files};
+  runtime::FileContext context{files};
 
   // A test may end with channels open; a file held open cannot be removed
   // on every host.
   void TearDown() override {
     try {
-      fileio::closeAll(context);
-    } catch (const fileio::Failure&) {
+      runtime::closeAll(context);
+    } catch (const runtime::Failure&) {
     }
   }
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/record_channels.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/record_channels.hpp"
 #include "support/file_fixture.hpp"
 #include "win32/other_process.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 using tiercopy::testing::FileFixture;
 using tiercopy::testing::Holder;
 

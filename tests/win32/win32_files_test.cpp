@@ -9,19 +9,19 @@
 #include <filesystem>
 #include <string>
 
-#include "fileio/channels/channel_close.hpp"
-#include "fileio/channels/delete_file.hpp"
-#include "fileio/channels/file_names.hpp"
-#include "fileio/channels/record_channels.hpp"
-#include "fileio/channels/text_input.hpp"
-#include "fileio/channels/text_open.hpp"
-#include "fileio/channels/text_output.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/delete_file.hpp"
+#include "runtime/channels/file_names.hpp"
+#include "runtime/channels/record_channels.hpp"
+#include "runtime/channels/text_input.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "runtime/channels/text_output.hpp"
 #include "platform/win32/system_error_cause.hpp"
 #include "platform/win32/win32_files.hpp"
 #include "support/file_fixture.hpp"
 #include "win32/other_process.hpp"
 
-using namespace tiercopy::fileio;
+using namespace tiercopy::runtime;
 using tiercopy::platform::Cause;
 using tiercopy::platform::win32::causeOfSystemError;
 using tiercopy::platform::win32::Win32Files;

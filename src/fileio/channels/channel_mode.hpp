@@ -1,7 +1,0 @@
-#pragma once
-
-namespace tiercopy::fileio {
-
-enum class ChannelMode { Input, Output, Append, Record };
-
-}  // namespace tiercopy::fileio

@@ -1,0 +1,37 @@
+// Taking bytes from an input channel: 512-byte blocks, the end-of-text mark
+// (left unread) and putting back the byte just taken.
+#pragma once
+
+#include "runtime/channels/channel_table.hpp"
+
+namespace tiercopy::runtime {
+
+inline constexpr int kEndOfData = -1;
+inline constexpr unsigned char kEndOfTextMark = 0x1A;
+
+// Refills the buffer or meets the end of data: takeByte's slow path.
+int takeByteFromFile(FileContext& files, Channel& channel);
+
+// The next byte, or kEndOfData at the end of the file or at a mark.
+inline int takeByte(FileContext& files, Channel& channel) {
+  if (channel.moreInput && channel.position < channel.fill && channel.buffer[channel.position] != kEndOfTextMark) {
+    return channel.buffer[channel.position++];
+  }
+  return takeByteFromFile(files, channel);
+}
+// Puts back the byte that the last takeByte returned.
+void putBack(Channel& channel);
+// After a CR that ends a line or a field: an LF goes with it, the end of
+// data is left alone, any other byte is put back.
+void finishLineEnd(FileContext& files, Channel& channel);
+
+// The file offset of the next byte that takeByte would look at.
+inline std::uint32_t readPosition(const Channel& channel) {
+  return channel.offset - static_cast<std::uint32_t>(channel.fill) + static_cast<std::uint32_t>(channel.position);
+}
+
+// The input channel for a read; 52 when it is not open, 62 for output or
+// append, 54 for a record channel.
+Channel& readableChannel(FileContext& files, int number);
+
+}  // namespace tiercopy::runtime

@@ -1,0 +1,22 @@
+// The file-name rules: every name the program opens or deletes becomes a
+// normalised name ("C:\DIR\NAME.EXT", at most 129 characters).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+
+namespace tiercopy::runtime {
+
+enum class NameUse { Open, Delete };
+
+inline constexpr std::size_t kMaxNormalisedLength = 129;
+
+// Raises 52 (empty name, open), 53 (empty name, delete), 64 or 68.
+std::string normaliseName(std::string_view name, NameUse use, platform::Files& host);
+
+// KYBD: SCRN: CONS: COM1: COM2: LPT1: LPT2: LPT3: PIPE: and what follows.
+bool isDeviceName(std::string_view name);
+
+}  // namespace tiercopy::runtime

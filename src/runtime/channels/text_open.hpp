@@ -1,0 +1,21 @@
+// Opening text channels for input, output and append.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/failures/failure.hpp"
+
+namespace tiercopy::runtime {
+
+void openForInput(FileContext& files, std::string_view name, int channel,
+                  CallSite where = CallSite::current());
+// The file is cut only when the first block is written (pending truncation).
+void openForOutput(FileContext& files, std::string_view name, int channel,
+                   CallSite where = CallSite::current());
+// Writing starts at the first end-of-text mark in the last 128 bytes, or at
+// the end of the file.
+void openForAppend(FileContext& files, std::string_view name, int channel,
+                   CallSite where = CallSite::current());
+
+}  // namespace tiercopy::runtime

@@ -1,0 +1,18 @@
+// Writing to output and append channels: bytes as they are, lines with CR LF.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/failures/failure.hpp"
+
+namespace tiercopy::runtime {
+
+void writeText(FileContext& files, int channel, std::string_view text, CallSite where = CallSite::current());
+void writeLine(FileContext& files, int channel, std::string_view text, CallSite where = CallSite::current());
+// The number item of the value (sign or blank, digits, blank), then CR LF.
+void writeIntegerLine(FileContext& files, int channel, std::int16_t value,
+                      CallSite where = CallSite::current());
+
+}  // namespace tiercopy::runtime

@@ -1,0 +1,33 @@
+// Text values: counted byte strings of at most 32,767 bytes, and the
+// operations that reshape them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/failures/failure.hpp"
+
+namespace tiercopy::runtime {
+
+using Text = std::string;
+
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+Text trimTrailingBlanks(std::string_view text);
+Text trimLeadingBlanks(std::string_view text);
+// A scanned field without the blanks, tabs and LF bytes that lead it, which
+// neither a number nor a text field keeps.
+std::string_view skipFieldLead(std::string_view field);
+Text fieldText(const std::uint8_t* field, std::size_t length);
+// Raises 5 for an empty text.
+std::int16_t characterCode(std::string_view text, CallSite where = CallSite::current());
+// Raises 5 for an empty text or a negative count.
+Text repeatedText(std::int16_t count, std::string_view text, CallSite where = CallSite::current());
+// Raises 5 when the result would exceed 32,767 bytes.
+Text joinTexts(std::string_view a, std::string_view b, CallSite where = CallSite::current());
+void assignText(Text& destination, std::string_view value);
+void exchangeTexts(Text& a, Text& b) noexcept;
+
+}  // namespace tiercopy::runtime

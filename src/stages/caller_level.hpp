@@ -1,0 +1,42 @@
+// The caller's security level, from PCBOARD.SYS, PCBOARD.DAT and the
+// host's users file.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/values/text.hpp"
+
+namespace tiercopy::stages {
+
+inline constexpr char kCallerFile[] = "PCBOARD.SYS";
+inline constexpr char kHostConfigFile[] = "PCBOARD.DAT";
+inline constexpr std::int16_t kCallerRecordLength = 128;
+inline constexpr std::int16_t kUserRecordLength = 400;
+inline constexpr std::size_t kRecordNumberOffset = 23;
+inline constexpr std::size_t kLevelOffset = 107;
+inline constexpr int kPrefixLine = 25;
+inline constexpr int kUsersPathLine = 29;
+
+struct CallerLevel {
+  float level = 0.0f;
+  runtime::Text levelText;
+  runtime::Text prefixLine;  // line 25 of PCBOARD.DAT, untrimmed
+};
+
+// The three reads in the order a run makes them; each opens and closes its
+// file on channel 1. A tool can make any one alone.
+float readUserRecordNumber(runtime::FileContext& files);
+struct HostLines {
+  runtime::Text prefixLine;  // line 25
+  runtime::Text usersPath;   // line 29, untrimmed
+};
+HostLines readHostLines(runtime::FileContext& files);
+float readUserLevel(runtime::FileContext& files, const runtime::Text& usersPath, float userRecordNumber);
+
+// The level as digits, without blanks: the name of the security file.
+runtime::Text levelText(float level);
+
+CallerLevel readCallerSecurityLevel(runtime::FileContext& files);
+
+}  // namespace tiercopy::stages

@@ -1,0 +1,25 @@
+// The security file: the previous one deleted at the start of a run, the
+// chosen template copied to one named after the level at its end.
+#pragma once
+
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/console/console.hpp"
+#include "runtime/values/text.hpp"
+
+namespace tiercopy::stages {
+
+inline constexpr char kPreviousFileRecord[] = "OLDFILE.$$$";
+
+struct SecurityNames {
+  runtime::Text templatePath;  // the prefix and the template name
+  runtime::Text securityFile;  // the prefix and the level text
+};
+// The names a run makes from line 25, the level text and the template name.
+SecurityNames securityNames(const runtime::Text& prefixLine, const runtime::Text& levelText,
+                            const runtime::Text& templateName);
+
+void cleanUpPreviousFile(runtime::FileContext& files);
+void writeSecurityFile(runtime::FileContext& files, runtime::Console& console, const runtime::Text& prefixLine,
+                       const runtime::Text& levelText, const runtime::Text& templateName);
+
+}  // namespace tiercopy::stages
