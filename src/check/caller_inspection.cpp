@@ -19,6 +19,12 @@ namespace errors = runtime::errors;
 namespace {
 
 constexpr int kChannel = 1;
+constexpr std::size_t kSubscriptionLine = 81;
+constexpr std::uint32_t kExpiryOffset = 185;  // YYMMDD
+constexpr std::uint32_t kExpiredLevelOffset = 191;
+
+void expiredSubscription(Section& section, NodeKnowledge& node, const std::string& users, const std::string& where,
+                         long record, float level);
 constexpr char kNoCallerFix[] =
     "run tiercopy only from $$LOGON.BAT, after a caller has logged on; tiercopy-check --level N shows what "
     "a caller of level N gets";
@@ -66,11 +72,9 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   const std::string where = "PCBOARD.SYS bytes 23 and 24";
   const auto shownNumber = std::to_string(static_cast<long>(number));
   if (blanks) {
+    // Told once the users file shows whose record the blanks make.
     section.fact("user record", shownNumber + " (bytes 23 and 24 are blanks)");
-    noCaller(section, node, where,
-             "are blanks, so no caller is on line: a run reads user record " + shownNumber +
-                 ", which nobody holds, and writes a security file for it",
-             0);
+    node.noCaller = node.blankCaller = true;
   } else if (number == 0.0f) {
     section.fact("user record", "0: no caller is on line");
     noCaller(section, node, where, "hold 0, so no caller is on line: a run fails with 63 at the users file",
@@ -84,6 +88,26 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   } else {
     section.fact("user record", shownNumber);
   }
+}
+
+// The host fills PCBOARD.SYS with blanks when nobody is on line; a run reads
+// them as a record number all the same.
+void blankCaller(Section& section, NodeKnowledge& node) {
+  const long record = 0x2020;
+  std::string then = "and writes a security file for whatever level that record holds";
+  if (node.userRecords && *node.userRecords < record) {
+    then = "beyond the " + plural(*node.userRecords, "record", "records") +
+           " of the users file, so it gives level 0 and writes the security file for level 0";
+  } else if (node.userRecords && node.callerLevel) {
+    then = "a caller's record on a board this large, and writes the security file for its level, " +
+           levelText(*node.callerLevel);
+  }
+  Section own;
+  noCaller(own, node, "PCBOARD.SYS bytes 23 and 24",
+           "are blanks, as the host leaves PCBOARD.SYS when nobody is on line: a run reads the blanks as user "
+           "record " + std::to_string(record) + ", " + then,
+           0);
+  section.findings.insert(section.findings.begin(), own.findings.begin(), own.findings.end());
 }
 
 void inspectPrefix(Section& section, NodeKnowledge& node) {
@@ -181,6 +205,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   }
   const std::uint32_t size = users.facts->size;
   const long records = size / kUserRecordLength;
+  node.userRecords = records;
   section.fact("users file", *users.normalised + " (" + users.facts->hostPath + "), " + byteCount(size) + ", " +
                                  plural(records, "record", "records"));
   if (users.facts->regular && size % kUserRecordLength != 0) {
@@ -214,12 +239,50 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   if (record > records) {
     const std::string what = "record " + std::to_string(record) + " lies beyond its end (" +
                              plural(records, "record", "records") + "): the caller gets level 0";
+    if (node.blankCaller) return;  // the blanks' finding says so
     if (node.noCaller || node.askedLevel) {
       section.note(where, what);
     } else {
       section.problem(where, what, 0, "check PCBOARD.SYS and line 29 of PCBOARD.DAT");
     }
+    return;
   }
+  if (!node.noCaller && !node.askedLevel) expiredSubscription(section, node, *users.normalised, where, record, level);
+}
+
+// With subscriptions on (line 81 of PCBOARD.DAT is -1), the host gives a
+// caller whose subscription ran out the expired level of the record; a run
+// reads only the level at offset 107.
+void expiredSubscription(Section& section, NodeKnowledge& node, const std::string& users, const std::string& where,
+                         long record, float level) {
+  const auto& lines = node.hostConfigLines;
+  if (lines.size() < kSubscriptionLine || runtime::trimLeadingBlanks(runtime::trimTrailingBlanks(
+                                              lines[kSubscriptionLine - 1])) != "-1") {
+    return;
+  }
+  const auto start = static_cast<std::uint32_t>(record - 1) * static_cast<std::uint32_t>(kUserRecordLength);
+  auto bytes = bytesAt(node.files, users, start + kExpiryOffset, kExpiredLevelOffset - kExpiryOffset + 1);
+  if (!bytes || bytes->size() != kExpiredLevelOffset - kExpiryOffset + 1) return;
+  const std::string date = bytes->substr(0, 6);
+  for (char c : date) {
+    if (c < '0' || c > '9') return;
+  }
+  if (date == "000000") return;
+  const int yy = std::stoi(date.substr(0, 2));
+  const int expires = (yy < 80 ? 2000 + yy : 1900 + yy) * 10000 + std::stoi(date.substr(2));
+  const platform::DateTime now = node.clock.now();
+  if (expires >= now.year * 10000 + now.month * 100 + now.day) return;
+  const int expired = static_cast<unsigned char>(bytes->back());
+  if (static_cast<float>(expired) == level) return;
+  const std::string on = std::to_string(expires / 10000) + "-" + date.substr(2, 2) + "-" + date.substr(4, 2);
+  section.problem(where,
+                  "the subscription of the caller (record " + std::to_string(record) + ") ran out on " + on +
+                      ", and line 81 of PCBOARD.DAT turns subscriptions on: the host gives this caller the expired "
+                      "level " + std::to_string(expired) + " (offset 191 of the record), but a run reads offset 107 "
+                      "and copies the file for level " + levelText(level),
+                  0,
+                  "renew the caller's subscription, or set the level at offset 107 to the one this caller should "
+                  "get: a run reads only that one");
 }
 
 void inspectHostConfig(Section& section, NodeKnowledge& node) {
@@ -234,6 +297,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   }
   const std::string raw = rawBytes(node.files, *dat.normalised).value_or("");
   const LineEnds ends = lineEnds(raw);
+  node.hostConfigLines = editorLines(raw);
   int runLines = 0;
   std::uint32_t lineStart = 0;  // of the last line a run began to read
   tryStage(node.files, kChannel, [&](FileContext& files) {
@@ -307,6 +371,7 @@ Section inspectCaller(NodeKnowledge& node) {
   section.facts.insert(section.facts.end(), users.facts.begin(), users.facts.end());
   section.findings.insert(section.findings.end(), users.findings.begin(), users.findings.end());
   if (node.askedLevel) section.fact("level", std::to_string(*node.askedLevel) + " (asked for with --level)");
+  if (node.blankCaller) blankCaller(section, node);
   return section;
 }
 

@@ -1,6 +1,7 @@
 #include "check/check_tool.hpp"
 
 #include "check/caller_inspection.hpp"
+#include "check/cause_first.hpp"
 #include "check/json_report.hpp"
 #include "check/names_inspection.hpp"
 #include "check/previous_file_inspection.hpp"
@@ -14,18 +15,25 @@ namespace tiercopy::check {
 
 Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown) {
   ReadOnlyFiles view(platform.files);
-  NodeKnowledge node(view, options.level);
+  NodeKnowledge node(view, platform.clock, options.level, nodeShown);
   Report report;
   report.nodeDirectory = nodeShown;
   report.level = options.level;
 
   Section names = inspectNames(node);
-  node.keep("TIERCOPY.ERR", lookUp(view, control::kErrorLog));
-  Section caller = inspectCaller(node);
-  Section table = inspectTable(node, report.ranges);
-  Section previous = inspectPreviousFile(node);
-  Section run = predictRun(node, platform.clock, report.prediction);
-  report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};
+  if (node.outOfReach) {
+    // No file of the node can be named: what the other sections would say of them is not so.
+    Section run = predictRun(node, platform.clock, report.prediction);
+    report.sections = {std::move(names), std::move(run)};
+  } else {
+    node.keep("TIERCOPY.ERR", lookUp(view, control::kErrorLog));
+    Section caller = inspectCaller(node);
+    Section table = inspectTable(node, report.ranges);
+    Section previous = inspectPreviousFile(node);
+    Section run = predictRun(node, platform.clock, report.prediction);
+    report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};
+  }
+  putCausesFirst(report, node);
   report.refused = view.refused();
   return report;
 }

@@ -47,6 +47,32 @@ std::optional<std::string> rawBytes(platform::Files& files, const std::string& n
   return bytes;
 }
 
+std::optional<std::string> bytesAt(platform::Files& files, const std::string& normalised, std::uint32_t offset,
+                                   std::uint32_t count) {
+  auto opened =
+      files.open(normalised, platform::Access::Read, platform::Sharing::DenyNone, platform::Disposition::OpenExisting);
+  if (!opened.ok()) return std::nullopt;
+  std::string bytes(count, '\0');
+  auto got = files.readAt(opened.value().handle, offset, reinterpret_cast<std::uint8_t*>(bytes.data()), count, false);
+  files.close(opened.value().handle);
+  if (!got.ok()) return std::nullopt;
+  bytes.resize(got.value());
+  return bytes;
+}
+
+std::vector<std::string> editorLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.emplace_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return lines;
+}
+
 std::string LineEnds::words() const {
   const int kinds = (crlf > 0) + (lfAlone > 0) + (crAlone > 0);
   if (kinds == 0) return "no line ends";

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -26,8 +27,14 @@ struct NameLookup {
 NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete = false);
 
 // Up to limit bytes of a file from its start; nothing when it cannot be read.
+// The default bound is the overlay's: the check judges what lies beyond by its size.
 std::optional<std::string> rawBytes(platform::Files& files, const std::string& normalised,
-                                    std::uint32_t limit = 16u << 20);
+                                    std::uint32_t limit = 4u << 20);
+// Count bytes at an offset; fewer where the file ends, nothing when it cannot be read.
+std::optional<std::string> bytesAt(platform::Files& files, const std::string& normalised, std::uint32_t offset,
+                                   std::uint32_t count);
+// The lines of a file's bytes as an editor shows them, without their ends.
+std::vector<std::string> editorLines(std::string_view bytes);
 
 struct LineEnds {
   int crlf = 0;

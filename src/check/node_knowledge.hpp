@@ -16,14 +16,18 @@
 namespace tiercopy::check {
 
 struct NodeKnowledge {
-  NodeKnowledge(platform::Files& view, std::optional<int> level) : files(view), askedLevel(level) {}
+  NodeKnowledge(platform::Files& view, platform::Clock& hostClock, std::optional<int> level, std::string hostPath)
+      : files(view), clock(hostClock), askedLevel(level), nodeHostPath(std::move(hostPath)) {}
 
   platform::Files& files;  // the read-only view
+  platform::Clock& clock;
   std::optional<int> askedLevel;
+  std::string nodeHostPath;  // the node directory on the host, links followed
 
   // DOS names
   std::optional<std::string> currentDirectory;  // "C:\TMP\NODE"
   std::optional<platform::FileFacts> node;      // the node directory itself
+  bool outOfReach = false;                      // no DOS name leads to the node directory
 
   // the caller
   std::optional<runtime::Text> prefixLine;  // line 25 as read
@@ -32,6 +36,9 @@ struct NodeKnowledge {
   std::optional<float> callerLevel;              // the caller's, or the one asked for
   std::optional<std::string> securityDirectory;  // normalised, from line 25
   bool noCaller = false;                         // PCBOARD.SYS names nobody
+  bool blankCaller = false;                      // PCBOARD.SYS is blanks where the record number belongs
+  std::optional<long> userRecords;               // in the users file
+  std::vector<std::string> hostConfigLines;      // PCBOARD.DAT as an editor shows it, from line 1
 
   // the table, sorted as a run sorts it, with each slot's entry in file order
   std::optional<stages::ConfigTable> table;

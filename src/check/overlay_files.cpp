@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/host_entry.hpp"
 #include "platform/dos_name.hpp"
 
 namespace tiercopy::check {
@@ -40,6 +41,16 @@ Result<OverlayFiles::Node*> OverlayFiles::nodeFor(const std::string& path) {
   node.component = path.substr(path.rfind('\\') + 1);
   node.facts = facts.value();
   node.present = node.hostContent = node.facts.exists;
+  node.pipe = node.facts.exists && !node.facts.regular && !node.facts.directory && hostEntry(key).pipe;
+  if (!node.facts.exists) {
+    // No entry to the facts, yet an open may meet more than a missing file (a link that loops).
+    auto probe = below_.open(path, Access::Read, platform::Sharing::DenyNone, Disposition::OpenExisting);
+    if (probe.ok()) {
+      below_.close(probe.value().handle);
+    } else if (probe.cause() != Cause::FileNotFound) {
+      node.unreachable = probe.cause();
+    }
+  }
   node.order = nodes_.size();
   return &nodes_.emplace(key, std::move(node)).first->second;
 }
@@ -66,6 +77,7 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
   OpenFile file{node.hostPath, -1};
   std::uint32_t size = 0;
   if (!node.present) {
+    if (node.unreachable && !node.replaced) return refuse(what, path, *node.unreachable);
     if (disposition == Disposition::OpenExisting) return refuse(what, path, Cause::FileNotFound);
     // A host file deleted here leaves a directory that takes new files.
     if (!node.facts.exists && node.facts.creating) return refuse("create", path, *node.facts.creating);
@@ -74,6 +86,8 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
     node.bytes.emplace();
     journal_.push_back({"create", path, std::nullopt});
   } else if (node.hostContent) {
+    // A pipe nobody reads refuses a write-only open before its kind is seen.
+    if (access == Access::Write && node.pipe) return refuse(what, path, Cause::GeneralFailure);
     if (access != Access::Read && node.facts.opening) return refuse(what, path, *node.facts.opening);
     if (node.bytes) {
       size = static_cast<std::uint32_t>(node.bytes->size());
@@ -119,7 +133,7 @@ void OverlayFiles::holdInMemory(Node& node, OpenFile& file) {
   }
   std::uint8_t block[4096];
   for (std::uint32_t offset = 0;;) {
-    auto got = below_.readAt(source, offset, block, sizeof block, false);
+    auto got = readHost(node, source, offset, block, sizeof block, false);
     if (!got.ok() || got.value() == 0) break;
     node.bytes->insert(node.bytes->end(), block, block + got.value());
     offset += static_cast<std::uint32_t>(got.value());
@@ -140,7 +154,18 @@ Result<std::size_t> OverlayFiles::readAt(Handle handle, std::uint32_t offset, st
     return got;
   }
   if (file->hostHandle < 0) return Cause::AccessDenied;
-  return below_.readAt(file->hostHandle, offset, buffer, count, respectLocks);
+  return readHost(*node, file->hostHandle, offset, buffer, count, respectLocks);
+}
+
+Result<std::size_t> OverlayFiles::readHost(Node& node, Handle handle, std::uint32_t offset, std::uint8_t* buffer,
+                                           std::size_t count, bool respectLocks) {
+  if (node.hostBytesRead >= kReadBound) return std::size_t{0};
+  count = std::min<std::size_t>(count, kReadBound - node.hostBytesRead);
+  auto got = below_.readAt(handle, offset, buffer, count, respectLocks);
+  if (!got.ok()) return got;
+  node.hostBytesRead += static_cast<std::uint32_t>(got.value());
+  if (node.hostBytesRead >= kReadBound) bounded_.push_back(node.hostPath);
+  return got;
 }
 
 platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
@@ -160,6 +185,8 @@ std::optional<Cause> OverlayFiles::truncate(Handle handle, std::uint32_t length)
   OpenFile* file = nullptr;
   Node* node = nodeOf(handle, &file);
   if (node == nullptr) return Cause::GeneralFailure;
+  // Cut to nothing, the host's bytes need not be read at all.
+  if (length == 0 && !node->bytes) node->bytes.emplace();
   holdInMemory(*node, *file);
   node->bytes->resize(length);
   node->written = true;
@@ -191,6 +218,7 @@ std::optional<Cause> OverlayFiles::remove(const std::string& path) {
   node.present = false;
   node.hostContent = false;
   node.bytes.reset();
+  node.replaced = node.facts.exists;
   return std::nullopt;
 }
 
@@ -247,7 +275,7 @@ std::vector<OverlayFiles::Change> OverlayFiles::changes() const {
     if (node->facts.exists && !node->present) {
       result.push_back({ChangeKind::Deleted, node->dosName, node->hostPath, node->facts.size});
     } else if (node->facts.exists && node->present && (node->written || !node->hostContent)) {
-      result.push_back({ChangeKind::Written, node->dosName, node->hostPath, held});
+      result.push_back({ChangeKind::Written, node->dosName, node->hostPath, held, node->replaced});
     } else if (!node->facts.exists && node->present) {
       result.push_back({ChangeKind::Created, node->dosName, node->hostPath, held});
     }

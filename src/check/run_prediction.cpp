@@ -98,6 +98,18 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
                       : complete              ? Prediction::Ending::Complete
                                               : Prediction::Ending::EarlyEnd;
 
+  for (auto call = overlay.journal().rbegin(); call != overlay.journal().rend(); ++call) {
+    if (!call->refused) continue;
+    NameLookup file = lookUp(node.files, call->dosName);
+    if (file.facts) {
+      prediction.refusedFile = file.facts->hostPath;
+      const std::string why = refusalWords(*file.facts);
+      prediction.refusedWhy = why.empty() ? "" : "(" + why + ")";
+      prediction.refusedFix = permissionFix(*file.facts);
+    }
+    break;
+  }
+
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
   std::string securityFile;
   if (prediction.ending == Prediction::Ending::Complete && record.facts) {
@@ -115,6 +127,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
     const bool told = change.hostPath == securityHost || (record.facts && change.hostPath == record.facts->hostPath &&
                                                           prediction.ending == Prediction::Ending::Complete);
     if (change.hostPath == securityHost) securitySize = change.size;
+    if (change.replaced) section.fact("delete", what.substr(0, what.rfind(", ")) + ", then makes it anew");
     switch (change.kind) {
       case OverlayChange::Deleted:
         prediction.deletes.push_back(change.hostPath);
@@ -130,7 +143,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
         break;
     }
   }
-  if (prediction.deletes.empty()) section.fact("delete", "nothing");
+  if (section.facts.empty()) section.fact("delete", "nothing");
 
   switch (prediction.ending) {
     case Prediction::Ending::Complete: {
@@ -170,6 +183,13 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
       break;
   }
   section.facts.insert(section.facts.end(), others.begin(), others.end());
+  for (const auto& path : overlay.boundedFiles()) {
+    auto role = node.roleOf(path);
+    section.note(role ? *role : path,
+                 path + " is larger than the check reads: it judged the file by its first " +
+                     byteCount(OverlayFiles::kReadBound) + "; a run reads all of it, and what lies beyond is not shown",
+                 "keep the node's files small: the host writes none this large");
+  }
   if (ending.errorNumber != 0 || ending.fatalNumber != 0) {
     NameLookup log = lookUp(node.files, "TIERCOPY.ERR");
     if (auto refusal = hostUserRefusal(node, log, "TIERCOPY.ERR")) section.findings.push_back(*refusal);
