@@ -112,7 +112,7 @@ void blankCaller(Section& section, NodeKnowledge& node) {
 
 void inspectPrefix(Section& section, NodeKnowledge& node) {
   const runtime::Text& line = *node.prefixLine;
-  section.fact("line 25", "\"" + shown(line) + "\" (the security directory)");
+  section.fact("line 25", quoted(line) + " (the security directory)");
   const std::string level = node.callerLevel ? levelText(*node.callerLevel) : "20";
   SecurityNames names = securityNames(line, level, "");
   const std::string prefix = names.templatePath;
@@ -126,8 +126,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
     std::uint16_t number = file.nameError != 0 ? file.nameError : file.cause ? errors::PathNotFound : 0;
     section.problem(
         "PCBOARD.DAT line 25",
-        "\"" + shown(prefix) +
-            "\" does not end in a backslash, so the level and the template names "
+        quoted(prefix) + " does not end in a backslash, so the level and the template names "
             "are joined to it: the security file for level " +
             level + " is " + names.securityFile +
             (number != 0 ? ", and a run fails with " + errorWords(number) : ", beside the directory, not in it"),
@@ -137,7 +136,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
   if (file.nameError != 0) {
     section.problem(
         "PCBOARD.DAT line 25",
-        "\"" + shown(prefix) + "\" is not a valid DOS directory name: a run fails with " + errorWords(file.nameError),
+        quoted(prefix) + " is not a valid DOS directory name: a run fails with " + errorWords(file.nameError),
         file.nameError, "correct line 25");
     return;
   }
@@ -157,7 +156,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
 
 void inspectUsersPath(Section& section, NodeKnowledge& node) {
   const runtime::Text& path = *node.usersPath;
-  section.fact("line 29", "\"" + shown(path) + "\" (the users file)");
+  section.fact("line 29", quoted(path) + " (the users file)");
   if (path.empty()) {
     section.problem("PCBOARD.DAT line 29", "is empty: a run fails with 52 when it opens the users file",
                     errors::BadFileNameOrNumber, "put the path of the host's users file on line 29");
@@ -170,14 +169,14 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   if (trimmed.size() != path.size()) {
     const auto blanks = static_cast<long>(path.size() - trimmed.size());
     section.problem("PCBOARD.DAT line 29",
-                    "ends in " + plural(blanks, "blank", "blanks") + ", which are part of the name: a run opens \"" +
-                        shown(path) + "\", not \"" + shown(trimmed) + "\"" +
+                    "ends in " + plural(blanks, "blank", "blanks") + ", which are part of the name: a run opens " +
+                        quoted(path) + ", not " + quoted(trimmed) +
                         (users.exists() ? "" : ", creates it empty and gives every caller level 0"),
                     0, "remove the blanks at the end of line 29");
   }
   if (users.nameError != 0) {
     section.problem("PCBOARD.DAT line 29",
-                    "\"" + shown(path) + "\" is not a valid DOS name: a run fails with " + errorWords(users.nameError),
+                    quoted(path) + " is not a valid DOS name: a run fails with " + errorWords(users.nameError),
                     users.nameError, "correct line 29");
     return;
   }
@@ -235,7 +234,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   if (!node.userRecordNumber || *node.userRecordNumber < 1.0f) return;
   if (!node.askedLevel) node.callerLevel = level;
   const auto record = static_cast<long>(*node.userRecordNumber);
-  section.fact("level", levelText(level) + " (record " + std::to_string(record) + ", byte 107)");
+  section.fact("level", levelText(level) + " (record " + std::to_string(record) + ", offset 107)");
   if (record > records) {
     const std::string what = "record " + std::to_string(record) + " lies beyond its end (" +
                              plural(records, "record", "records") + "): the caller gets level 0";
@@ -319,7 +318,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
                       plural(ends.lfAlone, "line ends", "lines end") +
                           " in LF alone, which a run does not take for a line end: it reads " +
                           plural(runLines, "line", "lines") + " where it needs 29, and fails with 62",
-                      errors::InputPastEnd, "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)");
+                      errors::InputPastEnd, lineEndFix("PCBOARD.DAT"));
     } else {
       section.problem("PCBOARD.DAT line " + std::to_string(runLines + 1),
                       "the file ends after line " + std::to_string(runLines) +
@@ -336,7 +335,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
               (ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line ends)" : "") +
               ": a run fails with 5",
           read.errorNumber,
-          ends.lfAlone > 0 ? "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)" : "split the line");
+          ends.lfAlone > 0 ? lineEndFix("PCBOARD.DAT") : "split the line");
     } else {
       const std::string why = refusalWords(*dat.facts);
       section.problem("PCBOARD.DAT",
@@ -351,7 +350,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
                     plural(ends.lfAlone, "line ends", "lines end") +
                         " in LF alone, which a run does not take for a line end: its line 25 and 29 are not the "
                         "ones an editor shows",
-                    0, "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)");
+                    0, lineEndFix("PCBOARD.DAT"));
   }
   node.prefixLine = lines.prefixLine;
   node.usersPath = lines.usersPath;

@@ -3,6 +3,9 @@
 #include "check/caller_inspection.hpp"
 #include "check/cause_first.hpp"
 #include "check/json_report.hpp"
+#include "check/logon_batch.hpp"
+#include "check/outside_links.hpp"
+#include "check/security_sharing.hpp"
 #include "check/names_inspection.hpp"
 #include "check/previous_file_inspection.hpp"
 #include "check/read_only_files.hpp"
@@ -30,7 +33,10 @@ Report checkNode(platform::Platform& platform, const CheckOptions& options, cons
     Section caller = inspectCaller(node);
     Section table = inspectTable(node, report.ranges);
     Section previous = inspectPreviousFile(node);
+    inspectSharing(node, caller);
     Section run = predictRun(node, platform.clock, report.prediction);
+    inspectOutsideLinks(node, report.prediction, run);
+    inspectLogonBatch(node, run);
     report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};
   }
   putCausesFirst(report, node);

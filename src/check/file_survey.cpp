@@ -148,6 +148,11 @@ std::string shown(std::string_view bytes, std::size_t width) {
   return text;
 }
 
+std::string quoted(std::string_view bytes, std::size_t width) {
+  const char mark = bytes.find('"') == std::string_view::npos ? '"' : '\'';
+  return mark + shown(bytes, width) + mark;
+}
+
 std::string errorWords(std::uint16_t number) {
   return "error " + std::to_string(number) + " (" + std::string(runtime::messageText(number)) + ")";
 }
@@ -165,6 +170,10 @@ std::string permissionFix(const platform::FileFacts& facts) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
   if (facts.readOnly || facts.opening) return "give it write permission: chmod u+w " + facts.hostPath;
   return "check the permissions of " + facts.hostPath;
+}
+
+std::string lineEndFix(const std::string& name) {
+  return "save " + name + " with CR LF line ends: unix2dos " + name + " (from the dos2unix package)";
 }
 
 std::string numberWords(float value) {

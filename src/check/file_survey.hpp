@@ -56,6 +56,8 @@ std::uint32_t skipSpace(std::string_view bytes, std::uint32_t start);
 // Bytes as a sysop can read them on one line: controls as ^M, ^J, others
 // above 7Eh as <EF>; cut with "..." past width.
 std::string shown(std::string_view bytes, std::size_t width = 60);
+// The same in double quotes; in single quotes when it holds a double quote itself.
+std::string quoted(std::string_view bytes, std::size_t width = 60);
 
 // "error 53 (File not found)".
 std::string errorWords(std::uint16_t number);
@@ -63,6 +65,8 @@ std::string errorWords(std::uint16_t number);
 // sysop's words ("it is read-only"); empty when the facts do not tell.
 std::string refusalWords(const platform::FileFacts& facts);
 std::string permissionFix(const platform::FileFacts& facts);
+// "save NAME with CR LF line ends: unix2dos NAME (from the dos2unix package)".
+std::string lineEndFix(const std::string& name);
 
 // A single-precision value as a run shows it, without blanks: "20", "2.5".
 std::string numberWords(float value);

@@ -194,7 +194,7 @@ class LevelTable {
                                                      "ends)"
                                                    : "") +
                           ": callers of " + who + " get error 5 and a cut security file",
-                      failed, survey.ends.lfAlone > 0 ? "save it with CR LF line ends (unix2dos)" : "split the line");
+                      failed, survey.ends.lfAlone > 0 ? lineEndFix(survey.name.facts ? survey.name.facts->hostPath : survey.name.given) : "split the line");
     } else if (failed != 0) {
       const std::string why = refusalWords(*survey.name.facts);
       section.problem(where,
@@ -206,7 +206,7 @@ class LevelTable {
                       plural(survey.ends.lfAlone, "line ends", "lines end") +
                           " in LF alone, which a run does not take for a line end: it copies the template as " +
                           plural(survey.runLines, "line", "lines"),
-                      0, "save it with CR LF line ends (unix2dos)");
+                      0, lineEndFix(survey.name.facts ? survey.name.facts->hostPath : survey.name.given));
     }
   }
 

@@ -97,8 +97,8 @@ std::optional<Finding> hostConfigOutOfStep(NodeKnowledge& node, std::uint16_t ru
     finding.where = "PCBOARD.DAT line " + std::to_string(25 + step);
     finding.what = "the file is " + plural(distance, "line", "lines") + " out of step: the security directory " +
                    at(25 + step) + " stands on line " + std::to_string(25 + step) + " and the users file " +
-                   at(29 + step) + " on line " + std::to_string(29 + step) + ", where a run reads \"" +
-                   shown(at(25)) + "\" (line 25) and \"" + shown(at(29)) + "\" (line 29)" + errorTail(runError);
+                   at(29 + step) + " on line " + std::to_string(29 + step) + ", where a run reads " +
+                   quoted(at(25)) + " (line 25) and " + quoted(at(29)) + " (line 29)" + errorTail(runError);
     finding.errorNumber = runError;
     finding.fix = step < 0 ? "a line is missing above line " + std::to_string(25 + step) +
                                  ": compare PCBOARD.DAT with the host's own (198 lines, the version line first), "

@@ -44,7 +44,7 @@ std::string partWithoutDosForm(NodeKnowledge& node, char drive) {
     auto end = rest.find_first_of("/\\", start);
     if (end == std::string::npos) end = rest.size();
     const std::string part = rest.substr(start, end - start);
-    if (!part.empty() && !platform::shapeComponent(part)) return "\"" + part + "\": " + whyNoDosForm(part);
+    if (!part.empty() && !platform::shapeComponent(part)) return quoted(part) + ": " + whyNoDosForm(part);
     start = end + 1;
   }
   return "";

@@ -39,6 +39,7 @@ struct NodeKnowledge {
   bool blankCaller = false;                      // PCBOARD.SYS is blanks where the record number belongs
   std::optional<long> userRecords;               // in the users file
   std::vector<std::string> hostConfigLines;      // PCBOARD.DAT as an editor shows it, from line 1
+  std::optional<std::string> previousTarget;     // the host file OLDFILE.$$$ names
 
   // the table, sorted as a run sorts it, with each slot's entry in file order
   std::optional<stages::ConfigTable> table;

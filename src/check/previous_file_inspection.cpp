@@ -67,7 +67,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
                     read.errorNumber, permissionFix(*record.facts));
     return section;
   }
-  section.fact("names", "\"" + shown(name) + "\"");
+  section.fact("names", quoted(name));
   if (name.empty()) {
     section.problem(where, "is empty: a run fails with 52 when it looks for the file it names",
                     errors::BadFileNameOrNumber, kForget);
@@ -76,7 +76,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   NameLookup target = lookUp(node.files, name);
   if (target.nameError != 0) {
     section.problem(where,
-                    "\"" + shown(name) + "\" is not a valid DOS name: every run fails with " +
+                    quoted(name) + " is not a valid DOS name: every run fails with " +
                         errorWords(target.nameError) + " until OLDFILE.$$$ is changed",
                     target.nameError, kForget);
     return section;
@@ -89,6 +89,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
     return section;
   }
   const auto& facts = *target.facts;
+  node.previousTarget = facts.hostPath;
   section.fact("a run deletes",
                facts.hostPath + (facts.exists ? " (" + byteCount(facts.size) + ")"
                                               : " (gone already: a run makes it empty and deletes it)"));

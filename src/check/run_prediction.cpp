@@ -160,7 +160,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
       }
       section.fact("to",
                    target.normalised.value_or(securityFile) + " (" + securityHost + "), " + byteCount(securitySize));
-      section.fact("record", "\"" + securityFile + "\" in OLDFILE.$$$, for the next run to delete");
+      section.fact("record", quoted(securityFile) + " in OLDFILE.$$$, for the next run to delete");
       if (auto refusal = hostUserRefusal(node, target, securityFile)) section.findings.push_back(*refusal);
       break;
     }

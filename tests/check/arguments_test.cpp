@@ -30,6 +30,7 @@ TEST(CheckArguments, ParseAsTheUsageSays) {
       {{"--json", "--help"}, Action::Help, std::nullopt, true, std::nullopt},
       {{"-h"}, Action::Help, std::nullopt, false, std::nullopt},
       {{"--version"}, Action::Version, std::nullopt, false, std::nullopt},
+      {{"-V"}, Action::Version, std::nullopt, false, std::nullopt},
       {{"--level"}, Action::BadUsage, std::nullopt, false, std::nullopt},
       {{"--level", "256"}, Action::BadUsage, std::nullopt, false, std::nullopt},
       {{"--level", "-1"}, Action::BadUsage, std::nullopt, false, std::nullopt},
