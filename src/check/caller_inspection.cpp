@@ -287,6 +287,12 @@ void expiredSubscription(Section& section, NodeKnowledge& node, const std::strin
 void inspectHostConfig(Section& section, NodeKnowledge& node) {
   NameLookup dat = lookUp(node.files, kHostConfigFile);
   node.keep("PCBOARD.DAT", dat);
+  if (dat.loops) {
+    section.fact("PCBOARD.DAT", dat.facts->hostPath + ", a link that loops");
+    section.problem("PCBOARD.DAT", "is a link that leads round in a circle, so no file is behind it: a run fails with 76",
+                    errors::PathNotFound, "put the host's PCBOARD.DAT itself in place of the link");
+    return;
+  }
   if (!dat.exists()) {
     section.fact("PCBOARD.DAT", "missing");
     section.problem("PCBOARD.DAT", "is missing from the node directory: a run fails with 53", errors::FileNotFound,

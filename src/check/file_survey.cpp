@@ -1,5 +1,6 @@
 #include "check/file_survey.hpp"
 
+#include "check/host_entry.hpp"
 #include "runtime/channels/file_names.hpp"
 #include "runtime/failures/failure.hpp"
 #include "runtime/failures/messages.hpp"
@@ -20,6 +21,7 @@ NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete)
   auto facts = files.describe(*result.normalised);
   if (facts.ok()) {
     result.facts = facts.value();
+    result.loops = !result.facts->exists && hostEntry(result.facts->hostPath).loops;
   } else {
     result.cause = facts.cause();
   }
@@ -160,7 +162,7 @@ std::string errorWords(std::uint16_t number) {
 std::string refusalWords(const platform::FileFacts& facts) {
   if (!facts.exists) return facts.creating ? "its directory takes no new file for this process" : "";
   if (facts.directory) return "it is a directory";
-  if (!facts.regular) return "it is not a plain file";
+  if (!facts.regular) return hostEntry(facts.hostPath).pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
   if (facts.opening) return "this process may not write it";
   return "";
@@ -168,6 +170,7 @@ std::string refusalWords(const platform::FileFacts& facts) {
 
 std::string permissionFix(const platform::FileFacts& facts) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
+  if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
   if (facts.readOnly || facts.opening) return "give it write permission: chmod u+w " + facts.hostPath;
   return "check the permissions of " + facts.hostPath;
 }

@@ -19,6 +19,7 @@ struct NameLookup {
   std::uint16_t nameError = 0;            // their number when they refuse it
   std::optional<platform::FileFacts> facts;
   std::optional<platform::Cause> cause;  // why the name leads nowhere
+  bool loops = false;                    // a link that leads round in a circle: a run meets error 76
   bool exists() const { return facts && facts->exists; }
   bool isFile() const { return facts && facts->exists && facts->regular; }
 };

@@ -182,6 +182,11 @@ class LevelTable {
           where,
           "the directory of the template " + path + " does not exist: callers of " + who + " get " + errorWords(failed),
           failed, "correct line 25 of PCBOARD.DAT, or the name here");
+    } else if (survey.name.loops) {
+      section.problem(where,
+                      "the template " + path + " is a link that leads round in a circle: callers of " + who + " get " +
+                          errorWords(failed),
+                      failed, "put the template itself in place of the link");
     } else if (!survey.name.exists()) {
       section.problem(where,
                       "the template " + path + " is missing: callers of " + who + " get " + errorWords(failed) +

@@ -103,7 +103,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
     NameLookup file = lookUp(node.files, call->dosName);
     if (file.facts) {
       prediction.refusedFile = file.facts->hostPath;
-      const std::string why = refusalWords(*file.facts);
+      const std::string why = file.loops ? "it is a link that leads round in a circle" : refusalWords(*file.facts);
       prediction.refusedWhy = why.empty() ? "" : "(" + why + ")";
       prediction.refusedFix = permissionFix(*file.facts);
     }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "support/example_node.hpp"
@@ -26,6 +27,53 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 void table(const NodeDir& dir, const std::string& text) { dir.write("TIERCOPY.CFG", text); }
 
 void remove(const NodeDir& dir, const std::string& name) { ::unlink(dir.file(name).c_str()); }
+
+void pipe(const NodeDir& dir, const std::string& name) {
+  remove(dir, name);
+  ::mkfifo(dir.file(name).c_str(), 0644);
+}
+
+void link(const NodeDir& dir, const std::string& name, const std::string& target) {
+  remove(dir, name);
+  ::symlink(target.c_str(), dir.file(name).c_str());
+}
+
+// A file in directories that may not be there yet.
+void put(const NodeDir& dir, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+  dir.write(name, bytes);
+}
+
+// The example node moved into a directory below the fixture's own.
+void moveNodeInto(const NodeDir& dir, const std::string& below) {
+  namespace fs = std::filesystem;
+  const fs::path node = dir.file(below);
+  fs::create_directories(node);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (entry.path() != node && node.string().rfind(entry.path().string() + "/", 0) != 0) {
+      fs::rename(entry.path(), node / entry.path().filename());
+    }
+  }
+}
+
+// A PCBOARD.DAT of count lines, the given ones set, the others filler.
+std::string hostConfig(int count, const std::map<int, std::string>& lines) {
+  std::string dat;
+  for (int line = 1; line <= count; ++line) {
+    auto set = lines.find(line);
+    dat += (set != lines.end() ? set->second : "line " + std::to_string(line)) + "\r\n";
+  }
+  return dat;
+}
+
+// Record 2 of the example users file, the caller, with a subscription that ran out.
+void expireSubscription(const NodeDir& dir) {
+  std::string users = *dir.read("USERS");
+  users.replace(400 + 185, 6, "240101");
+  users[400 + 191] = 10;
+  dir.write("USERS", users);
+  dir.write("PCBOARD.DAT", hostConfig(198, {{25, "SEC\\"}, {29, "USERS"}, {81, "-1"}}));
+}
 
 }  // namespace
 
@@ -164,7 +212,55 @@ const std::vector<BrokenNode>& brokenNodes() {
          d.write("OLDFILE.$$$", "SEC\\20\r\n");
        },
        "OLDFILE.$$$ line 1", 75},
+      // pipes, links and directories where files belong
+      {"table-is-a-pipe", [](const NodeDir& d) { pipe(d, "TIERCOPY.CFG"); }, "TIERCOPY.CFG", 57},
+      {"template-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 75},
+      {"security-file-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/20"); }, "run", 57},
+      {"previous-record-is-a-pipe", [](const NodeDir& d) { pipe(d, "OLDFILE.$$$"); }, "OLDFILE.$$$", 57},
+      {"security-file-is-a-directory", [](const NodeDir& d) { d.mkdir("SEC/20"); }, "run", 75},
+      {"host-config-link-loops", [](const NodeDir& d) { link(d, "PCBOARD.DAT", "PCBOARD.DAT"); }, "PCBOARD.DAT", 76},
+      {"template-link-loops", [](const NodeDir& d) { link(d, "SEC/MEMBER.TXT", "MEMBER.TXT"); },
+       "TIERCOPY.CFG line 3", 76},
+      {"security-file-link-loops", [](const NodeDir& d) { link(d, "SEC/20", "20"); }, "run", 76},
+      {"template-links-out-of-the-node",
+       [](const NodeDir& d) {
+         moveNodeInto(d, "NODE1");
+         put(d, "ELSEWHERE/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
+         link(d, "NODE1/SEC/MEMBER.TXT", d.file("ELSEWHERE/MEMBER.TXT"));
+       },
+       "the template MEMBER.TXT", 0, {}, "NODE1"},
+      // PCBOARD.DAT as the host writes it, but moved
+      {"host-config-a-line-short",
+       [](const NodeDir& d) { d.write("PCBOARD.DAT", hostConfig(197, {{24, "SEC\\"}, {28, "USERS"}})); },
+       "PCBOARD.DAT line 24", 64},
+      {"host-config-a-line-long",
+       [](const NodeDir& d) { d.write("PCBOARD.DAT", hostConfig(199, {{26, "SEC\\"}, {30, "USERS"}})); },
+       "PCBOARD.DAT line 26", 64},
+      {"expired-subscriber", expireSubscription, "users file USERS", 0},
+      // nodes side by side
+      {"security-directory-shared",
+       [](const NodeDir& d) {
+         moveNodeInto(d, "NODE1");
+         put(d, "NODE2/PCBOARD.DAT", hostConfig(198, {{25, d.dosPath() + "\\NODE1\\SEC\\"}, {29, "USERS"}}));
+       },
+       "PCBOARD.DAT line 25", 0, {}, "NODE1"},
+      {"security-file-of-another-node", [](const NodeDir& d) { d.write("SEC/50", exampleTemplate("SUPPORT.TXT")); },
+       "PCBOARD.DAT line 25", 0},
+      {"logon-batch-runs-nothing",
+       [](const NodeDir& d) { d.write("$$LOGON.BAT", "@ECHO OFF\r\nREM TIERCOPY comes later\r\nECHO Welcome\r\n"); },
+       "$$LOGON.BAT", 0},
       // DOS names
+      {"drive-mapped-to-the-wrong-folder",
+       [](const NodeDir& d) {
+         for (const char* name : {"VISITOR.TXT", "MEMBER.TXT", "SUPPORT.TXT", "SYSOP.TXT"}) {
+           put(d, std::string("PCB/GEN/") + name, exampleTemplate(name));
+         }
+         put(d, "PCB/MAIN/USERS", *d.read("USERS"));
+         d.writePcboardDat("C:\\PCB\\GEN\\", "C:\\PCB\\MAIN\\USERS");
+       },
+       "TIERCOPY_DRIVE_C", 76},
+      {"node-directory-without-dos-name", [](const NodeDir& d) { moveNodeInto(d, "memberlongname.dir"); },
+       "node directory", 68, {}, "memberlongname.dir"},
       {"drive-variable-names-no-directory",
        [](const NodeDir&) {},
        "TIERCOPY_DRIVE_D",
@@ -177,6 +273,10 @@ const std::vector<BrokenNode>& brokenNodes() {
 void buildBrokenNode(const NodeDir& dir, const BrokenNode& node) {
   buildExampleNode(dir, 2);
   node.build(dir);
+}
+
+std::string nodePath(const NodeDir& dir, const BrokenNode& node) {
+  return node.nodeDirectory.empty() ? dir.path() : dir.file(node.nodeDirectory);
 }
 
 void PrintTo(const BrokenNode& node, std::ostream* out) { *out << node.name; }

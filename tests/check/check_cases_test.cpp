@@ -33,13 +33,13 @@ TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
   buildBrokenNode(dir, node);
-  CheckRun text = runCheck(dir.path(), {}, nodeEnvironment(&node));
+  CheckRun text = runCheck(nodePath(dir, node), {}, nodeEnvironment(&node));
   EXPECT_EQ(text.status, 1) << text.output;
   EXPECT_NE(text.output.find("  ! " + node.where), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("fix: "), std::string::npos) << text.output;
   expectFitsTheScreen(text.output);
 
-  CheckRun json = runCheck(dir.path(), {"--json"}, nodeEnvironment(&node));
+  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node));
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(jsonNumber(json.output, "status"), "1");
   const std::string where = std::regex_replace(node.where, std::regex("\\\\"), "\\\\");
