@@ -45,6 +45,50 @@ bool followsFromPaths(const Section& section, const Finding& finding) {
                                      finding.errorNumber == runtime::errors::BadFileName));
 }
 
+// Problems on one line of a file, and the problems of a table that does not
+// read as it should, come from one mistake: the first of them names it.
+void groupWithinSections(Report& report) {
+  for (auto& section : report.sections) {
+    std::vector<Finding> kept;
+    for (auto& finding : section.findings) {
+      Finding* first = nullptr;
+      for (auto& earlier : kept) {
+        const bool sameLine = earlier.where == finding.where;
+        if (first == nullptr && earlier.problem && (sameLine || section.key == "table")) first = &earlier;
+      }
+      if (finding.problem && !finding.asHostUser && first != nullptr && !first->asHostUser) {
+        first->follows.push_back(std::move(finding));
+      } else {
+        kept.push_back(std::move(finding));
+      }
+    }
+    section.findings = std::move(kept);
+  }
+}
+
+// Whether a finding, or one that follows from it, names the error number.
+bool carries(const Finding& finding, std::uint16_t number) {
+  if (finding.errorNumber == number) return true;
+  for (const auto& follow : finding.follows) {
+    if (carries(follow, number)) return true;
+  }
+  return false;
+}
+
+// A run that fails at a file it deleted itself fails because OLDFILE.$$$ named that file.
+Finding* deletedByTheRun(Report& report) {
+  const Prediction& prediction = report.prediction;
+  bool deleted = false;
+  for (const auto& path : prediction.deletes) deleted = deleted || path == prediction.refusedFile;
+  if (!deleted) return nullptr;
+  Section* previous = sectionOf(report, "previous-file");
+  if (previous == nullptr) return nullptr;
+  for (auto& finding : previous->findings) {
+    if (finding.problem) return &finding;
+  }
+  return nullptr;
+}
+
 // The run's finding follows the first that names its number; with none, it names the file it stopped at.
 void placeTheRun(Report& report) {
   Section* run = sectionOf(report, "run");
@@ -56,11 +100,12 @@ void placeTheRun(Report& report) {
     for (auto& section : report.sections) {
       if (&section == run) continue;
       for (auto& finding : section.findings) {
-        const bool sameNumber = own.errorNumber != 0 && finding.errorNumber == own.errorNumber;
+        const bool sameNumber = own.errorNumber != 0 && carries(finding, own.errorNumber);
         const bool countOfNothing = own.errorNumber == 0 && section.key == "table";
         if (cause == nullptr && finding.problem && (sameNumber || countOfNothing)) cause = &finding;
       }
     }
+    if (cause == nullptr && own.errorNumber != 0) cause = deletedByTheRun(report);
     if (cause != nullptr) {
       cause->follows.push_back(std::move(own));
       run->findings.erase(run->findings.begin() + static_cast<std::ptrdiff_t>(i));
@@ -117,6 +162,20 @@ void putCausesFirst(Report& report, NodeKnowledge& node) {
     putFirst(report, "caller", std::move(*step), followsFromPaths);
     return;
   }
+  // A wrong line 25 makes every template and security file path wrong.
+  if (Section* caller = sectionOf(report, "caller")) {
+    for (std::size_t i = 0; i < caller->findings.size(); ++i) {
+      const Finding& finding = caller->findings[i];
+      if (!finding.problem || finding.where != "PCBOARD.DAT line 25") continue;
+      Finding root = std::move(caller->findings[i]);
+      caller->findings.erase(caller->findings.begin() + static_cast<std::ptrdiff_t>(i));
+      putFirst(report, "caller", std::move(root), [](const Section& section, const Finding& other) {
+        return section.key == "run" || (section.key == "table" && other.errorNumber != 0);
+      });
+      return;
+    }
+  }
+  groupWithinSections(report);
   placeTheRun(report);
 }
 

@@ -47,6 +47,15 @@ TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
   EXPECT_EQ(jsonNumber(jsonRun(json.output), "error"), std::to_string(node.runError)) << json.output;
 }
 
+// One mistake, one problem: what follows from it is grouped under it.
+TEST_P(BrokenNodeCheck, OneMistakeIsOneProblem) {
+  const BrokenNode& node = GetParam();
+  NodeDir dir;
+  buildBrokenNode(dir, node);
+  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node));
+  EXPECT_EQ(jsonNumber(json.output, "problems"), "1") << json.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sysop, BrokenNodeCheck, ::testing::ValuesIn(brokenNodes()), caseName);
 
 TEST(CheckOfAGoodNode, TheTestExampleNodeGivesNothingAndExitsWithZero) {
