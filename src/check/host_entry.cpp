@@ -77,6 +77,13 @@ std::optional<std::string> findBelow(const std::string& root, std::string_view d
   return at.string();
 }
 
+std::optional<std::uint64_t> freeBytes(const std::string& directory) {
+  std::error_code error;
+  const fs::space_info space = fs::space(directory, error);
+  if (error || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
+  return static_cast<std::uint64_t>(space.available);
+}
+
 std::string hostParentOf(const std::string& hostPath) {
   const fs::path parent = fs::path(hostPath).parent_path();
   return parent.empty() ? hostPath : parent.string();

@@ -4,6 +4,7 @@
 // never asks this.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ bool liesIn(const std::string& path, const std::string& directory);
 // The host path of a DOS path's parts (without drive) below a host directory,
 // each part found as a run finds it, case aside; nothing when one is missing.
 std::optional<std::string> findBelow(const std::string& root, std::string_view dosParts);
+
+// The bytes the disk of a host directory has free for this process; nothing when the host does not say.
+std::optional<std::uint64_t> freeBytes(const std::string& directory);
 
 // The host directory that holds a host path, "/" for the root; the path itself when it has none.
 std::string hostParentOf(const std::string& hostPath);

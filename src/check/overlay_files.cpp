@@ -16,6 +16,10 @@ using platform::Result;
 
 namespace {
 
+// Disks hand out whole blocks; 4 KB is the common size.
+constexpr std::int64_t kBlock = 4096;
+std::int64_t blocksOf(std::size_t bytes) { return (static_cast<std::int64_t>(bytes) + kBlock - 1) / kBlock * kBlock; }
+
 std::string hostParent(const std::string& hostPath) {
   auto split = hostPath.rfind('/');
   if (split == std::string::npos) return "";
@@ -168,6 +172,14 @@ Result<std::size_t> OverlayFiles::readHost(Node& node, Handle handle, std::uint3
   return got;
 }
 
+std::optional<std::int64_t>& OverlayFiles::roomFor(const std::string& hostPath) {
+  const std::string directory = hostParent(hostPath);
+  auto known = room_.find(directory);
+  if (known != room_.end()) return known->second;
+  auto free = freeBytes(directory);
+  return room_[directory] = free ? std::optional<std::int64_t>(static_cast<std::int64_t>(*free)) : std::nullopt;
+}
+
 platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
                                              std::size_t count) {
   OpenFile* file = nullptr;
@@ -175,6 +187,22 @@ platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset
   if (node == nullptr) return {0, Cause::GeneralFailure};
   holdInMemory(*node, *file);
   auto& held = *node->bytes;
+  // A disk that fills takes what fits in the blocks it has left, as the host's would.
+  if (auto& room = roomFor(node->hostPath)) {
+    const std::size_t end = std::max<std::size_t>(held.size(), offset + count);
+    const std::int64_t more = blocksOf(end) - blocksOf(held.size());
+    if (more > *room) {
+      const std::int64_t limit = blocksOf(held.size()) + *room - static_cast<std::int64_t>(offset);
+      const auto fits = static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(count)));
+      const std::int64_t before = blocksOf(held.size());
+      if (held.size() < offset + fits) held.resize(offset + fits);
+      std::copy(bytes, bytes + fits, held.begin() + offset);
+      node->written = true;
+      *room -= blocksOf(held.size()) - before;
+      return {fits, Cause::DiskFull};
+    }
+    *room -= more;
+  }
   if (held.size() < offset + count) held.resize(offset + count);
   std::copy(bytes, bytes + count, held.begin() + offset);
   node->written = true;
@@ -215,6 +243,7 @@ std::optional<Cause> OverlayFiles::remove(const std::string& path) {
   journal_.push_back({"delete", path, cause});
   if (cause) return cause;
   Node& node = *found.value();
+  if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.bytes ? node.bytes->size() : node.facts.size);
   node.present = false;
   node.hostContent = false;
   node.bytes.reset();

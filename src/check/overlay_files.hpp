@@ -102,6 +102,9 @@ class OverlayFiles : public platform::Files {
   platform::Handle nextHandle_ = 1;
   std::vector<Call> journal_;
   std::vector<std::string> bounded_;
+  // Free bytes left on the disk of each host directory written, as the writes here would leave it.
+  std::map<std::string, std::optional<std::int64_t>> room_;
+  std::optional<std::int64_t>& roomFor(const std::string& hostPath);
 };
 
 }  // namespace tiercopy::check
