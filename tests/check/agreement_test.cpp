@@ -2,6 +2,7 @@
 // the error number it ends with and the files it deletes, creates and
 // writes, on each broken node and on the example node.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -67,6 +68,14 @@ TEST(CheckAndRun, AgreeOnTheExampleNodeAndOnTheRunAfterIt) {
   expectTheRunAgrees(dir, dir.path(), nodeEnvironment(), {});
   EXPECT_FALSE(dir.exists("SEC/20"));
   EXPECT_TRUE(dir.exists("SEC/110"));
+}
+
+TEST(CheckAndRun, AgreeOnATemplateLargerThanTheCheckReads) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("SEC/MEMBER.TXT", "");
+  ASSERT_EQ(::truncate(dir.file("SEC/MEMBER.TXT").c_str(), 6 << 20), 0);
+  expectTheRunAgrees(dir, dir.path(), nodeEnvironment(), {});
 }
 
 TEST(CheckAndRun, ALevelAgreesWithARunForACallerOfThatLevel) {
