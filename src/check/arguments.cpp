@@ -29,6 +29,11 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    // As Windows programs are asked for their help.
+    if (!optionsEnded && (argument == "/?" || argument == "-?")) {
+      parsed.action = Action::Help;
+      return parsed;
+    }
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       if (argument == "--") {
         optionsEnded = true;
@@ -72,7 +77,7 @@ std::string helpText() {
          "  --level N      what a caller of level N (0 to 255) would get, without a\n"
          "                 caller on line\n"
          "  --json         the same findings as JSON\n"
-         "  -h, --help     this text\n"
+         "  -h, --help     this text (also /? and -?)\n"
          "  -V, --version  the version\n"
          "\n"
          "Exit status: 0 nothing found, 1 problems found, 2 it could not check.\n"

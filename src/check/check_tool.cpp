@@ -44,12 +44,24 @@ Report checkNode(platform::Platform& platform, const CheckOptions& options, cons
   return report;
 }
 
-int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour) {
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour,
+             bool crlf) {
   Report report = checkNode(platform, options, nodeShown);
   // Anything the read-only view had to refuse is a fault of the check itself.
   const int status = !report.refused.empty() ? 2 : report.problems() > 0 ? 1 : 0;
   const bool colour = !options.json && !noColour && platform.streams.stdoutIsConsole();
-  platform.streams.writeStdout(options.json ? jsonReport(report, status) : textReport(report, colour));
+  const std::string text = options.json ? jsonReport(report, status) : textReport(report, colour);
+  platform.streams.writeStdout(crlf ? withCrLf(text) : text);
   return status;
 }
 
