@@ -154,8 +154,9 @@ double nearestDouble(std::uint64_t digits, long power) {
     return assemble(top, sticky, shift);
   }
   const Wide divisor = powerOfTen(-power);
-  // digits * 2^scale / divisor has 53 to 56 bits; taken to exactly 54.
+  // digits * 2^scale / divisor has 55 to 58 bits; taken to exactly 54.
   int scale = kTopBits + 1 + divisor.bitLength() - bitLength(digits);
+  if (scale < 0) scale = 0;
   Wide numerator(digits);
   numerator.shiftLeft(scale);
   bool sticky = false;
