@@ -40,9 +40,11 @@ Outcome<float> readUserRecordNumber(FileContext& files) {
 Outcome<HostLines> readHostLines(FileContext& files) {
   HostLines lines;
   TIERCOPY_TRY(openForInput(files, kHostConfigFile, kChannel));
-  for (int line = 1; line <= kPrefixLine; ++line) TIERCOPY_TRY(readLineInto(files, kChannel, lines.prefixLine));
+  for (int line = 1; line <= kPrefixLine; ++line) {
+    TIERCOPY_TAKE(lines.prefixLine, readLine(files, kChannel));
+  }
   for (int line = kPrefixLine + 1; line <= kUsersPathLine; ++line) {
-    TIERCOPY_TRY(readLineInto(files, kChannel, lines.usersPath));
+    TIERCOPY_TAKE(lines.usersPath, readLine(files, kChannel));
   }
   TIERCOPY_TRY(closeChannel(files, kChannel));
   return lines;

@@ -60,26 +60,26 @@ Status ensureConfigFile(FileContext& files) {
 
 Status readConfigFields(FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch) {
   ConfigRead seen;
-  auto read = [&](float position, std::initializer_list<FieldTarget> targets, CallSite where) -> Status {
-    if (!watch) return readField(files, channel, targets, where);
+  auto read = [&](float position, std::initializer_list<FieldTarget> targets) -> Status {
+    if (!watch) return readField(files, channel, targets);
     seen.position = position;
     seen.scanned.clear();
-    TIERCOPY_TAKE(const Channel* before, readableChannel(files, channel, where));
+    TIERCOPY_TAKE(const Channel* before, readableChannel(files, channel));
     seen.start = readPosition(*before);
-    TIERCOPY_TRY(readField(files, channel, targets, seen.scanned, where));
-    TIERCOPY_TAKE(const Channel* after, readableChannel(files, channel, where));
+    TIERCOPY_TRY(readField(files, channel, targets, seen.scanned));
+    TIERCOPY_TAKE(const Channel* after, readableChannel(files, channel));
     seen.end = readPosition(*after);
     watch(seen);
     return {};
   };
-  TIERCOPY_TRY(read(0.0f, {&table.count}, CallSite::current()));
+  TIERCOPY_TRY(read(0.0f, {&table.count}));
   if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
   if (table.count == 0.0f) return {};
   const float limit = table.count;
   for (float i = 1.0f; i <= limit; i += 1.0f) {
     TIERCOPY_TAKE(Text* const name, table.name(i));
     TIERCOPY_TAKE(float* const level, table.level(i));
-    TIERCOPY_TRY(read(i, {name, level}, CallSite::current()));
+    TIERCOPY_TRY(read(i, {name, level}));
   }
   return {};
 }
