@@ -19,7 +19,7 @@ class FieldScanner {
     field.clear();
     TIERCOPY_TAKE(int byte, firstByte());
     int previous = -1;
-    for (; byte != kEndOfData;) {
+    while (byte != kEndOfData) {
       if (byte == ',') return {};
       if (byte == '\r' && previous != '\n') return finishLineEnd(files_, channel_, where_);
       if (byte == ' ') break;
@@ -43,7 +43,7 @@ class FieldScanner {
       return finishAfterField();
     }
     int previous = -1;
-    for (; byte != kEndOfData;) {
+    while (byte != kEndOfData) {
       if (byte == ',') return {};
       if (byte == '\r' && previous != '\n') return finishLineEnd(files_, channel_, where_);
       if (byte != 0 && byte != '\n' && byte != '\r') TIERCOPY_TRY(collect(field, byte));
