@@ -3,7 +3,8 @@
 # 198 lines, each ended by CR LF, the version line first, and on each line a
 # value of the kind docs/pcboard-dat-lines.tsv names. A line described as a
 # directory holds a full DOS path ending in a backslash, one described as a
-# file a full DOS path that does not.
+# file a full DOS path that does not; in a node directory NODEn, line 91 is
+# n. Given files, it checks those instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 kinds=$root/docs/pcboard-dat-lines.tsv
@@ -25,6 +26,8 @@ check() {  # file
       if (kind[FNR] == "text" && what[FNR] ~ /file$/ && what[FNR] !~ /directory/ &&
           ($0 !~ /^[A-Z]:\\/ || $0 ~ /\\$/)) bad("not a full DOS file path")
       if (FNR == 1 && $0 !~ /^\*\*\* PCBoard Version 14\.5 data file \*\*\*$/) bad("not the version line")
+      if (FNR == 91 && match(file, /NODE[0-9]+\/PCBOARD\.DAT$/) && $0 != substr(file, RSTART + 4, RLENGTH - 16))
+        bad("not the number of its node directory")
     }
     END {
       if (lines != 198) { printf "%s: %d lines, not 198\n", file, lines; failed = 1 }
@@ -38,7 +41,7 @@ count=0
 while IFS= read -r -d '' dat; do
   check "$dat" >&2 || status=1
   count=$((count + 1))
-done < <(find "$root/examples" -name PCBOARD.DAT -print0)
+done < <(if [ $# -gt 0 ]; then printf '%s\0' "$@"; else find "$root/examples" -name PCBOARD.DAT -print0; fi)
 [ "$count" -gt 0 ] || { echo "no PCBOARD.DAT under examples/" >&2; exit 1; }
-[ $status -eq 0 ] && echo "$count PCBOARD.DAT files under examples/: 198 lines of the right kinds each"
+[ $status -eq 0 ] && echo "$count PCBOARD.DAT files: 198 lines of the right kinds each"
 exit $status
