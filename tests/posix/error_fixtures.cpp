@@ -20,6 +20,14 @@ bool Mount::makeReadOnly() const {
   return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+InDeletedDirectory::InDeletedDirectory(const std::string& path) : back_(std::filesystem::current_path()) {
+  std::filesystem::create_directory(path);
+  std::filesystem::current_path(path);
+  std::filesystem::remove(path);
+}
+
+InDeletedDirectory::~InDeletedDirectory() { std::filesystem::current_path(back_); }
+
 namespace {
 
 std::string lfOnly(std::string text) {
@@ -72,6 +80,12 @@ const std::vector<Fixture>& errorFixtures() {
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "-3\r\n"); }},
       {13, "a count of 40000%", false,
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "40000%\r\n"); }},
+      {51, "a node directory deleted while the host is in it", false,
+       [](NodeDir& d, Held& h, Env&, std::string& where) {
+         h.deleted = std::make_unique<InDeletedDirectory>(d.file("GONE"));
+         where = ".";
+       },
+       true},
       {52, "an empty line 29", false, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardDat("SEC\\", ""); }},
       {52, "OLDFILE.$$$ starting with an empty line", false,
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("OLDFILE.$$$", "\r\nSEC\\20\r\n"); }},
@@ -98,6 +112,7 @@ const std::vector<Fixture>& errorFixtures() {
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("OLDFILE.$$$", "\x1a"); }},
       {63, "no PCBOARD.SYS", false,
        [](NodeDir& d, Held&, Env&, std::string&) { ::unlink(d.file("PCBOARD.SYS").c_str()); }},
+      {63, "an empty PCBOARD.SYS", false, [](NodeDir& d, Held&, Env&, std::string&) { d.write("PCBOARD.SYS", ""); }},
       {63, "PCBOARD.SYS naming record 0", false, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardSys(0); }},
       {63, "PCBOARD.SYS naming record 32768", false,
        [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardSys(0x8000); }},
@@ -107,6 +122,8 @@ const std::vector<Fixture>& errorFixtures() {
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("OLDFILE.$$$", "SEC\\10\n"); }},
       {64, "a template name with a +", true,
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "1\r\n\"MEM+BER.TXT\",20\r\n"); }},
+      {64, "a template name with nine characters before its point", true,
+       [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "1\r\n\"MEMBERLONG.TXT\",20\r\n"); }},
       {64, "line 25 with a +", true, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardDat("SE+C\\", "USERS"); }},
       {64, "line 29 with a *", false, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardDat("SEC\\", "US*RS"); }},
       {67, "a security directory on a disk with no free inode", true,

@@ -3,6 +3,7 @@
 // which predicts each of them.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,10 +30,25 @@ class Mount {
   bool mounted_ = false;
 };
 
+// Takes this process into a directory and deletes it there, as a node
+// directory deleted under the host; the run inherits it as its working
+// directory. Comes back at the end.
+class InDeletedDirectory {
+ public:
+  explicit InDeletedDirectory(const std::string& path);
+  ~InDeletedDirectory();
+  InDeletedDirectory(const InDeletedDirectory&) = delete;
+  InDeletedDirectory& operator=(const InDeletedDirectory&) = delete;
+
+ private:
+  std::filesystem::path back_;
+};
+
 // What a fixture leaves alive while the program runs (a lock, a mount).
 struct Held {
   std::vector<std::unique_ptr<LockHolder>> locks;
   std::vector<std::unique_ptr<Mount>> mounts;
+  std::unique_ptr<InDeletedDirectory> deleted;
   bool skipped = false;
 };
 

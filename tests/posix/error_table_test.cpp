@@ -35,7 +35,8 @@ std::map<int, Row> loadTable() {
     std::vector<std::string> fields;
     std::stringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    if (fields.size() == 4) rows[std::stoi(fields[0])] = {fields[1], fields[2]};
+    // Number, message, cause, fix, then the hosts' notes (empty ones may be cut off).
+    if (fields.size() >= 4) rows[std::stoi(fields[0])] = {fields[1], fields[2]};
   }
   return rows;
 }
