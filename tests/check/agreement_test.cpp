@@ -2,9 +2,9 @@
 // the error number it ends with and the files it deletes, creates and
 // writes, on each broken node and on the example node.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "check/broken_nodes.hpp"
@@ -74,7 +74,7 @@ TEST(CheckAndRun, AgreeOnATemplateLargerThanTheCheckReads) {
   NodeDir dir;
   buildExampleNode(dir, 2);
   dir.write("SEC/MEMBER.TXT", "");
-  ASSERT_EQ(::truncate(dir.file("SEC/MEMBER.TXT").c_str(), 6 << 20), 0);
+  std::filesystem::resize_file(dir.file("SEC/MEMBER.TXT"), 6 << 20);
   expectTheRunAgrees(dir, dir.path(), nodeEnvironment(), {});
 }
 

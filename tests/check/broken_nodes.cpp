@@ -1,8 +1,5 @@
 #include "check/broken_nodes.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <regex>
 
@@ -26,34 +23,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 void table(const NodeDir& dir, const std::string& text) { dir.write("TIERCOPY.CFG", text); }
 
-void remove(const NodeDir& dir, const std::string& name) { ::unlink(dir.file(name).c_str()); }
-
-void pipe(const NodeDir& dir, const std::string& name) {
-  remove(dir, name);
-  ::mkfifo(dir.file(name).c_str(), 0644);
-}
-
-void link(const NodeDir& dir, const std::string& name, const std::string& target) {
-  remove(dir, name);
-  ::symlink(target.c_str(), dir.file(name).c_str());
-}
-
-// A file in directories that may not be there yet.
-void put(const NodeDir& dir, const std::string& name, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
-  dir.write(name, bytes);
-}
-
-// The example node moved into a directory below the fixture's own.
-void moveNodeInto(const NodeDir& dir, const std::string& below) {
-  namespace fs = std::filesystem;
-  const fs::path node = dir.file(below);
-  fs::create_directories(node);
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    if (entry.path() != node && node.string().rfind(entry.path().string() + "/", 0) != 0) {
-      fs::rename(entry.path(), node / entry.path().filename());
-    }
-  }
+void remove(const NodeDir& dir, const std::string& name) {
+  std::error_code ignored;
+  std::filesystem::remove(dir.file(name), ignored);
 }
 
 // A PCBOARD.DAT of count lines, the given ones set, the others filler.
@@ -77,8 +49,35 @@ void expireSubscription(const NodeDir& dir) {
 
 }  // namespace
 
+// A file in directories that may not be there yet.
+void putFile(const NodeDir& dir, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+  dir.write(name, bytes);
+}
+
+// The example node moved into a directory below the fixture's own.
+void moveNodeInto(const NodeDir& dir, const std::string& below) {
+  namespace fs = std::filesystem;
+  const fs::path node = dir.file(below);
+  fs::create_directories(node);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (entry.path() != node && node.string().rfind(entry.path().string() + "/", 0) != 0) {
+      fs::rename(entry.path(), node / entry.path().filename());
+    }
+  }
+}
+
 const std::vector<BrokenNode>& brokenNodes() {
-  static const std::vector<BrokenNode> nodes = {
+  static const std::vector<BrokenNode> nodes = [] {
+    std::vector<BrokenNode> all = neutralBrokenNodes();
+    for (auto& node : hostBrokenNodes()) all.push_back(std::move(node));
+    return all;
+  }();
+  return nodes;
+}
+
+std::vector<BrokenNode> neutralBrokenNodes() {
+  return {
       // TIERCOPY.CFG
       {"table-with-lf-alone", [](const NodeDir& d) { table(d, withLfAlone(kTable)); }, "TIERCOPY.CFG line 2", 62},
       {"semicolon-for-comma",
@@ -212,23 +211,8 @@ const std::vector<BrokenNode>& brokenNodes() {
          d.write("OLDFILE.$$$", "SEC\\20\r\n");
        },
        "OLDFILE.$$$ line 1", 75},
-      // pipes, links and directories where files belong
-      {"table-is-a-pipe", [](const NodeDir& d) { pipe(d, "TIERCOPY.CFG"); }, "TIERCOPY.CFG", 57},
-      {"template-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 75},
-      {"security-file-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/20"); }, "run", 57},
-      {"previous-record-is-a-pipe", [](const NodeDir& d) { pipe(d, "OLDFILE.$$$"); }, "OLDFILE.$$$", 57},
+      // a directory where a file belongs
       {"security-file-is-a-directory", [](const NodeDir& d) { d.mkdir("SEC/20"); }, "run", 75},
-      {"host-config-link-loops", [](const NodeDir& d) { link(d, "PCBOARD.DAT", "PCBOARD.DAT"); }, "PCBOARD.DAT", 76},
-      {"template-link-loops", [](const NodeDir& d) { link(d, "SEC/MEMBER.TXT", "MEMBER.TXT"); },
-       "TIERCOPY.CFG line 3", 76},
-      {"security-file-link-loops", [](const NodeDir& d) { link(d, "SEC/20", "20"); }, "run", 76},
-      {"template-links-out-of-the-node",
-       [](const NodeDir& d) {
-         moveNodeInto(d, "NODE1");
-         put(d, "ELSEWHERE/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
-         link(d, "NODE1/SEC/MEMBER.TXT", d.file("ELSEWHERE/MEMBER.TXT"));
-       },
-       "the template MEMBER.TXT", 0, {}, "NODE1"},
       // PCBOARD.DAT as the host writes it, but moved
       {"host-config-a-line-short",
        [](const NodeDir& d) { d.write("PCBOARD.DAT", hostConfig(197, {{24, "SEC\\"}, {28, "USERS"}})); },
@@ -241,7 +225,7 @@ const std::vector<BrokenNode>& brokenNodes() {
       {"security-directory-shared",
        [](const NodeDir& d) {
          moveNodeInto(d, "NODE1");
-         put(d, "NODE2/PCBOARD.DAT", hostConfig(198, {{25, d.dosPath() + "\\NODE1\\SEC\\"}, {29, "USERS"}}));
+         putFile(d, "NODE2/PCBOARD.DAT", hostConfig(198, {{25, d.dosPath() + "\\NODE1\\SEC\\"}, {29, "USERS"}}));
        },
        "PCBOARD.DAT line 25", 0, {}, "NODE1"},
       {"security-file-of-another-node", [](const NodeDir& d) { d.write("SEC/50", exampleTemplate("SUPPORT.TXT")); },
@@ -253,21 +237,15 @@ const std::vector<BrokenNode>& brokenNodes() {
       {"drive-mapped-to-the-wrong-folder",
        [](const NodeDir& d) {
          for (const char* name : {"VISITOR.TXT", "MEMBER.TXT", "SUPPORT.TXT", "SYSOP.TXT"}) {
-           put(d, std::string("PCB/GEN/") + name, exampleTemplate(name));
+           putFile(d, std::string("PCB/GEN/") + name, exampleTemplate(name));
          }
-         put(d, "PCB/MAIN/USERS", *d.read("USERS"));
+         putFile(d, "PCB/MAIN/USERS", *d.read("USERS"));
          d.writePcboardDat("C:\\PCB\\GEN\\", "C:\\PCB\\MAIN\\USERS");
        },
        "TIERCOPY_DRIVE_C", 76},
       {"node-directory-without-dos-name", [](const NodeDir& d) { moveNodeInto(d, "memberlongname.dir"); },
        "node directory", 68, {}, "memberlongname.dir"},
-      {"drive-variable-names-no-directory",
-       [](const NodeDir&) {},
-       "TIERCOPY_DRIVE_D",
-       0,
-       {{"TIERCOPY_DRIVE_C", "/"}, {"TIERCOPY_DRIVE_D", "/nonexistent/tiercopy"}}},
   };
-  return nodes;
 }
 
 void buildBrokenNode(const NodeDir& dir, const BrokenNode& node) {

@@ -30,7 +30,16 @@ struct BrokenNode {
   std::string nodeDirectory;                  // below the fixture's directory, when the node is not the directory itself
 };
 
+// Every case this host's tests make: the ones any host can make, and the
+// host's own (pipes and links on POSIX).
 const std::vector<BrokenNode>& brokenNodes();
+std::vector<BrokenNode> neutralBrokenNodes();
+std::vector<BrokenNode> hostBrokenNodes();  // in the host folder of the tests
+
+// A file in directories that may not be there yet.
+void putFile(const NodeDir& dir, const std::string& name, const std::string& bytes);
+// The example node moved into a directory below the fixture's own.
+void moveNodeInto(const NodeDir& dir, const std::string& below);
 
 // The example node with the one mistake made.
 void buildBrokenNode(const NodeDir& dir, const BrokenNode& node);
