@@ -17,7 +17,9 @@ using namespace tiercopy::testing;
 
 namespace {
 
+// Host paths in one spelling, as the snapshot has them, in order.
 std::vector<std::string> sorted(std::vector<std::string> items) {
+  for (auto& item : items) item = std::filesystem::path(item).generic_string();
   std::sort(items.begin(), items.end());
   return items;
 }

@@ -25,7 +25,7 @@ Snapshot snapshot(const std::string& directory) {
           std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
     }
     if (fs::is_regular_file(status)) state.bytes = readHostFile(entry.path().string());
-    result[entry.path().string()] = state;
+    result[entry.path().generic_string()] = state;
   }
   return result;
 }
