@@ -38,23 +38,12 @@ void expectThePrediction(const std::string& where, const Env& env) {
 class ErrorTableNode : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ErrorTableNode, ThePredictedNumberIsTheRuns) {
-  const Fixture& fixture = errorFixtures()[GetParam()];
-  NodeDir dir;
-  buildExampleNode(dir, 2);
-  Held held;
-  Env env;
-  std::string where = dir.path();
-  fixture.make(dir, held, env, where);
-  if (held.skipped) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  expectThePrediction(where, env);
+  MadeFixture made(errorFixtures()[GetParam()]);
+  if (made.held.skipped) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  expectThePrediction(made.where, made.env);
 }
 
-std::string fixtureName(const ::testing::TestParamInfo<std::size_t>& info) {
-  const Fixture& fixture = errorFixtures()[info.param];
-  std::string name = "E" + std::to_string(fixture.number) + "_";
-  for (const char* c = fixture.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
+std::string fixtureName(const ::testing::TestParamInfo<std::size_t>& info) { return fixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ErrorTableNode, ::testing::Range<std::size_t>(0, errorFixtures().size()),
                          fixtureName);

@@ -4,6 +4,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cctype>
+
 #include "support/example_node.hpp"
 
 namespace tiercopy::testing {
@@ -184,5 +186,17 @@ const std::vector<Fixture>& errorFixtures() {
   return all;
 }
 
+
+MadeFixture::MadeFixture(const Fixture& fixture) : where(dir.path()) {
+  buildExampleNode(dir, 2);
+  fixture.make(dir, held, env, where);
+}
+
+std::string fixtureTestName(std::size_t index) {
+  const Fixture& fixture = errorFixtures()[index];
+  std::string name = "E" + std::to_string(fixture.number) + "_";
+  for (const char* c = fixture.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
 
 }  // namespace tiercopy::testing

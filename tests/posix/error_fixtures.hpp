@@ -67,4 +67,17 @@ using Env = std::map<std::string, std::string>;
 // The caller is record 2, level 20, who gets MEMBER.TXT as SEC\20.
 const std::vector<Fixture>& errorFixtures();
 
+// A fixture made on a fresh example node, with what it holds alive, the
+// environment of the run and the directory to run in.
+struct MadeFixture {
+  explicit MadeFixture(const Fixture& fixture);
+  NodeDir dir;
+  Held held;  // released before the node directory goes
+  Env env;
+  std::string where;
+};
+
+// "E53_no_PCBOARD_DAT": the number and what, as a test name.
+std::string fixtureTestName(std::size_t index);
+
 }  // namespace tiercopy::testing

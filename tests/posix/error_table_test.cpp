@@ -69,13 +69,11 @@ TEST_P(ErrorTableRun, TheNodeGivesItsNumberOnTheConsoleAndInTheLog) {
   const Fixture& fixture = errorFixtures()[GetParam()];
   const auto table = loadTable();
   ASSERT_TRUE(table.count(fixture.number)) << fixture.number << " is not in the table";
-  NodeDir dir;
-  buildExampleNode(dir, 2);
-  Held held;
-  Env env;
-  std::string where = dir.path();
-  fixture.make(dir, held, env, where);
-  if (held.skipped) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  MadeFixture made(fixture);
+  if (made.held.skipped) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const NodeDir& dir = made.dir;
+  const std::string& where = made.where;
+  const Env& env = made.env;
   const std::string log = where + "/TIERCOPY.ERR";
 
   BinaryRun run = runBinary(where, env);
@@ -96,12 +94,7 @@ TEST_P(ErrorTableRun, TheNodeGivesItsNumberOnTheConsoleAndInTheLog) {
   EXPECT_EQ(entry.substr(61), "Error # " + std::to_string(fixture.number) + " \r\n" + std::string(62, '*') + "\r\n");
 }
 
-std::string nameOf(const ::testing::TestParamInfo<std::size_t>& info) {
-  const Fixture& fixture = errorFixtures()[info.param];
-  std::string name = "E" + std::to_string(fixture.number) + "_";
-  for (const char* c = fixture.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
+std::string nameOf(const ::testing::TestParamInfo<std::size_t>& info) { return fixtureTestName(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ErrorTableRun, ::testing::Range<std::size_t>(0, errorFixtures().size()), nameOf);
 
