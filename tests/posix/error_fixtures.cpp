@@ -82,7 +82,7 @@ const std::vector<Fixture>& errorFixtures() {
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "-3\r\n"); }},
       {13, "a count of 40000%", false,
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "40000%\r\n"); }},
-      {51, "a node directory deleted while the host is in it", false,
+      {68, "a node directory deleted while the host is in it", false,
        [](NodeDir& d, Held& h, Env&, std::string& where) {
          h.deleted = std::make_unique<InDeletedDirectory>(d.file("GONE"));
          where = ".";
