@@ -90,6 +90,15 @@ Section inspectPreviousFile(NodeKnowledge& node) {
     return section;
   }
   const auto& facts = *target.facts;
+  // The clean-up refuses to delete a file the run itself needs.
+  if (auto role = node.roleOf(facts.hostPath); role && cleanUp.errorNumber == errors::PathFileAccessError) {
+    section.fact("a run keeps", facts.hostPath + " (" + *role + ")");
+    section.problem(where,
+                    "names " + *role + ", one of the files the node needs: a run refuses to delete it and fails " +
+                        "with " + errorWords(cleanUp.errorNumber) + " every time, until OLDFILE.$$$ is changed",
+                    cleanUp.errorNumber, kForget);
+    return section;
+  }
   node.previousTarget = facts.hostPath;
   section.fact("a run deletes",
                facts.hostPath + (facts.exists ? " (" + byteCount(facts.size) + ")"
