@@ -1,0 +1,33 @@
+// The heap of a real-mode program: the memory between the stack and the end
+// of the data segment, handed out first fit and merged again when freed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tiercopy::platform::dos {
+
+void initialiseHeap(std::uintptr_t start, std::size_t size);
+
+// Null when no free block is large enough.
+void* allocate(std::size_t size);
+void release(void* block);
+
+// Bytes free in all, and in the largest free block.
+std::size_t heapFree();
+std::size_t largestFreeBlock();
+
+// What operator new does when the heap has no block large enough, and what
+// the library's own faults (a length beyond any container's, a call of an
+// empty function object) do. Neither returns; without a handler the process
+// ends at once.
+using FaultHandler = void (*)();
+void setAllocationFailureHandler(FaultHandler handler);
+void setLanguageFaultHandler(FaultHandler handler);
+[[noreturn]] void allocationFailed();
+[[noreturn]] void languageFault();
+
+// The segment of the program segment prefix.
+std::uint16_t programSegmentPrefix();
+
+}  // namespace tiercopy::platform::dos
