@@ -17,5 +17,10 @@ set(tiercopy_dos_runtime ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos/runtime)
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector -fno-use-cxa-atexit \
 -ffunction-sections -fdata-sections -isystem ${tiercopy_dos_runtime}/include")
+find_program(TIERCOPY_DOS_OBJCOPY objcopy REQUIRED)
+# ld writes an ELF file with the executable's layout, kept beside it as
+# NAME.elf for its symbols; objcopy takes the bytes. (ld's own binary output
+# resolves references to an inline variable kept in another object to 0.)
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_LINKER> -m elf_i386 -T ${tiercopy_dos_runtime}/dos_exe.ld --no-check-sections --gc-sections <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES>")
+  "<CMAKE_LINKER> -m elf_i386 -T ${tiercopy_dos_runtime}/dos_exe.ld --no-check-sections --gc-sections <LINK_FLAGS> -o <TARGET>.elf <OBJECTS> <LINK_LIBRARIES>"
+  "${TIERCOPY_DOS_OBJCOPY} -O binary <TARGET>.elf <TARGET>")

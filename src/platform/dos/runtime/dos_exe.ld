@@ -2,8 +2,9 @@
    offset 0, then one data segment (DS = SS = ES) that holds constants, data,
    zeroed data, the stack and the heap, at most 64 KiB. DOS loads the image
    after the 32-byte header and sets CS and SS from it; start-up takes DS and
-   ES from SS. */
-OUTPUT_FORMAT(binary)
+   ES from SS. The link gives an ELF file whose load addresses are the
+   executable's file offsets; objcopy -O binary makes the executable of it. */
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
@@ -34,6 +35,7 @@ SECTIONS
   .text 0 : AT(32) {
     KEEP(*(.startup))
     *(.text .text.*)
+    . = ALIGN(16);
   }
   __text_paragraphs = (SIZEOF(.text) + 15) / 16;
 
@@ -49,7 +51,7 @@ SECTIONS
   }
   __data_size = SIZEOF(.data);
 
-  .bss (NOLOAD) : {
+  .bss ADDR(.data) + SIZEOF(.data) (NOLOAD) : {
     __bss_start = .;
     *(.bss .bss.*)
     *(COMMON)

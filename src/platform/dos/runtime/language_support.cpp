@@ -5,6 +5,7 @@
 #include <bits/functexcept.h>
 
 #include <exception>
+#include <new>
 
 #include "platform/dos/runtime/heap.hpp"
 
@@ -18,6 +19,8 @@ int __cxa_atexit(void (*)(void*), void*, void*) { return 0; }
 }
 
 namespace std {
+
+const nothrow_t nothrow{};
 
 void terminate() noexcept { dos::languageFault(); }
 
