@@ -8,13 +8,23 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
+/* Code and data each count from 0 in their own segment; the file holds
+   the header, the code and the initialised data one after the other. */
+MEMORY
+{
+  HEADER (r) : ORIGIN = 0, LENGTH = 32
+  CODE (rx) : ORIGIN = 0, LENGTH = 64K
+  DATA (rw) : ORIGIN = 0, LENGTH = 64K
+  FILE (r) : ORIGIN = 0, LENGTH = 128K
+}
+
 STACK_SIZE = 8192;
 /* The least heap DOS must give for the program to start at all. */
 MIN_HEAP = 4096;
 
 SECTIONS
 {
-  .header 0 : AT(0) {
+  .header : {
     SHORT(0x5A4D)
     SHORT(__file_size % 512)
     SHORT((__file_size + 511) / 512)
@@ -30,16 +40,16 @@ SECTIONS
     SHORT(0x1C)
     SHORT(0)                      /* overlay */
     LONG(0)
-  }
+  } > HEADER AT> FILE
 
-  .text 0 : AT(32) {
+  .text : {
     KEEP(*(.startup))
     *(.text .text.*)
     . = ALIGN(16);
-  }
+  } > CODE AT> FILE
   __text_paragraphs = (SIZEOF(.text) + 15) / 16;
 
-  .data 0 : AT(32 + __text_paragraphs * 16) {
+  .data : {
     *(.rodata .rodata.*)
     . = ALIGN(4);
     __init_array_start = .;
@@ -48,16 +58,16 @@ SECTIONS
     __init_array_end = .;
     *(.data .data.*)
     . = ALIGN(16);
-  }
+  } > DATA AT> FILE
   __data_size = SIZEOF(.data);
 
-  .bss ADDR(.data) + SIZEOF(.data) (NOLOAD) : {
+  .bss (NOLOAD) : {
     __bss_start = .;
     *(.bss .bss.*)
     *(COMMON)
     . = ALIGN(16);
     __bss_end = .;
-  }
+  } > DATA
   __stack_top = __bss_end + STACK_SIZE;
   __heap_start = __stack_top;
 
