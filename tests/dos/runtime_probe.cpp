@@ -61,6 +61,8 @@ int main() {
   dos_tests::writeNumber(1, static_cast<std::uint32_t>(big % divisor));
   dos_tests::writeHandle(1, "\r\nfree ");
   dos_tests::writeNumber(1, static_cast<std::uint32_t>(platform::dos::heapFree()));
+  dos_tests::writeHandle(1, "\r\nstack used ");
+  dos_tests::writeNumber(1, static_cast<std::uint32_t>(platform::dos::stackUsed()));
   dos_tests::writeHandle(1, "\r\n");
 
   platform::dos::setAllocationFailureHandler(outOfMemory);

@@ -17,7 +17,8 @@ for run in FULL SMALL; do
   head -n 6 "$work/out/$run.TXT" >"$work/got"
   check "$run memory: constructors, sorting, strings and 64-bit division" same_file "$work/got" "$work/expected"
   check "$run memory: the heap is the rest of the data segment" \
-    grep -q '^free [1-6][0-9][0-9][0-9][0-9]' "$work/out/$run.TXT"
+    grep -q '^free [1-5][0-9][0-9][0-9][0-9]' "$work/out/$run.TXT"
+  check "$run memory: the stack's deepest use is measured" grep -q '^stack used [1-9][0-9]*.$' "$work/out/$run.TXT"
   check "$run memory: running out of heap reaches the handler" \
     grep -q '^heap exhausted after [1-9][0-9]* blocks' "$work/out/$run.TXT"
   check "$run memory: the handler's status 7 reaches the batch" test -f "$work/out/${run}ST.TXT"

@@ -18,7 +18,8 @@ MEMORY
   FILE (r) : ORIGIN = 0, LENGTH = 128K
 }
 
-STACK_SIZE = 8192;
+/* A run of the program uses about 9 KiB at its deepest. */
+STACK_SIZE = 16384;
 /* The least heap DOS must give for the program to start at all. */
 MIN_HEAP = 4096;
 

@@ -30,4 +30,7 @@ void setLanguageFaultHandler(FaultHandler handler);
 // The segment of the program segment prefix.
 std::uint16_t programSegmentPrefix();
 
+// The most of the stack used so far, in bytes (the stack is marked at start).
+std::size_t stackUsed();
+
 }  // namespace tiercopy::platform::dos

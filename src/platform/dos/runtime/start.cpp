@@ -1,6 +1,7 @@
 // Start-up of a real-mode program. DOS enters with CS:IP and SS:SP from the
 // header and DS = ES = the program segment prefix; the code here makes
-// DS = ES = SS (one data segment), zeroes the zeroed data, gives the heap the
+// DS = ES = SS (one data segment), zeroes the zeroed data, marks the stack
+// (so that its deepest use can be measured), gives the heap the
 // memory DOS allocated up to the end of the data segment, runs the static
 // constructors and main, and ends the process with main's result.
 #include <cstdint>
@@ -25,6 +26,10 @@ _start:
   subw %di, %cx
   xorb %al, %al
   rep stosb
+  movw $__stack_top - 64, %cx
+  subw %di, %cx
+  movb $0x5A, %al
+  rep stosb
   movw %bx, %fs
   movzwl %fs:2, %edx
   movzwl %bx, %eax
@@ -45,6 +50,7 @@ using Constructor = void (*)();
 extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
 extern char __heap_start[];
+extern char __bss_end[];
 }
 
 namespace tiercopy::platform::dos {
@@ -54,6 +60,12 @@ std::uint16_t programSegment = 0;
 }
 
 std::uint16_t programSegmentPrefix() { return programSegment; }
+
+std::size_t stackUsed() {
+  const char* bottom = __bss_end;
+  while (bottom < __heap_start && *bottom == 0x5A) ++bottom;
+  return static_cast<std::size_t>(__heap_start - bottom);
+}
 
 }  // namespace tiercopy::platform::dos
 
