@@ -1,5 +1,5 @@
-# The DOS build: the runtime and host of src/platform/dos, and the small
-# DOS programs of the DOSBox tests.
+# The DOS build: TIERCOPY.EXE from the core with the host and runtime of
+# src/platform/dos, and the small DOS programs of the DOSBox tests.
 set(CMAKE_EXECUTABLE_SUFFIX .EXE)
 
 # A DOS program of the given sources, with the runtime, relinked when the
@@ -11,5 +11,5 @@ function(tiercopy_dos_program target output)
     LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/dos/runtime/dos_exe.ld)
 endfunction()
 enable_testing()
-add_subdirectory(src/platform/dos)
+add_subdirectory(src)
 add_subdirectory(tests/dos)

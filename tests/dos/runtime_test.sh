@@ -21,7 +21,7 @@ for run in FULL SMALL; do
   check "$run memory: the stack's deepest use is measured" grep -q '^stack used [1-9][0-9]*.$' "$work/out/$run.TXT"
   check "$run memory: running out of heap reaches the handler" \
     grep -q '^heap exhausted after [1-9][0-9]* blocks' "$work/out/$run.TXT"
-  check "$run memory: the handler's status 7 reaches the batch" test -f "$work/out/${run}ST.TXT"
+  check "$run memory: the handler's status 7 reaches the batch" test -s "$work/out/${run}ST.TXT"
 done
 check "nothing of LOADFIX is left allocated" grep -q '6[0-9][0-9] Kb free conventional' "$work/out/MEM.TXT"
 finish
