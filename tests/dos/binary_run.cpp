@@ -46,8 +46,9 @@ std::string dosBelow(char drive, const std::string& root, const std::string& dir
 
 }  // namespace
 
-BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env, int fileLimit) {
-  if (fileLimit != 0) throw std::logic_error("no file limit on DOS");
+BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env, int fileLimit,
+                    std::size_t memoryLimit) {
+  if (fileLimit != 0 || memoryLimit != 0) throw std::logic_error("no file or memory limit on DOS");
   std::vector<std::pair<char, std::string>> drives;
   for (const auto& [name, value] : env) {
     const std::string prefix = "TIERCOPY_DRIVE_";

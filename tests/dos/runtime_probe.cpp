@@ -29,11 +29,12 @@ Greeting greeting;
 
 std::uint32_t blocks = 0;
 
-void outOfMemory() {
+bool outOfMemory() {
   dos_tests::writeHandle(1, "heap exhausted after ");
   dos_tests::writeNumber(1, blocks);
   dos_tests::writeHandle(1, " blocks\r\n");
   asm volatile("movw $0x4c07, %%ax\n\tint $0x21" ::: "eax");
+  return false;
 }
 
 }  // namespace

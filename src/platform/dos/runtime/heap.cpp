@@ -4,6 +4,9 @@
 
 namespace tiercopy::platform::dos {
 
+// Outside the anonymous namespace only for operator new below.
+AllocationFailureHandler allocationFailureHandler = nullptr;
+
 namespace {
 
 // A free block starts with its size (header included) and the next free
@@ -17,7 +20,6 @@ constexpr std::size_t kHeader = sizeof(std::size_t);
 constexpr std::size_t kSmallest = sizeof(FreeBlock);
 
 FreeBlock* freeList = nullptr;
-FaultHandler allocationFailureHandler = nullptr;
 FaultHandler languageFaultHandler = nullptr;
 
 [[noreturn]] void endProcess() {
@@ -95,13 +97,10 @@ std::size_t largestFreeBlock() {
   return largest;
 }
 
-void setAllocationFailureHandler(FaultHandler handler) { allocationFailureHandler = handler; }
+void setAllocationFailureHandler(AllocationFailureHandler handler) { allocationFailureHandler = handler; }
 void setLanguageFaultHandler(FaultHandler handler) { languageFaultHandler = handler; }
 
-void allocationFailed() {
-  if (allocationFailureHandler != nullptr) allocationFailureHandler();
-  endProcess();
-}
+void allocationFailed() { languageFault(); }
 
 void languageFault() {
   if (languageFaultHandler != nullptr) languageFaultHandler();
@@ -113,9 +112,10 @@ void languageFault() {
 namespace dos = tiercopy::platform::dos;
 
 void* operator new(std::size_t size) {
-  void* block = dos::allocate(size);
-  if (block == nullptr) dos::allocationFailed();
-  return block;
+  for (;;) {
+    if (void* block = dos::allocate(size)) return block;
+    if (dos::allocationFailureHandler == nullptr || !dos::allocationFailureHandler()) dos::allocationFailed();
+  }
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return dos::allocate(size); }

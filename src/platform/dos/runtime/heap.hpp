@@ -17,12 +17,14 @@ void release(void* block);
 std::size_t heapFree();
 std::size_t largestFreeBlock();
 
-// What operator new does when the heap has no block large enough, and what
+// What operator new asks when the heap has no block large enough: true when
+// it freed memory, and the request is tried again. When it gives up, and at
 // the library's own faults (a length beyond any container's, a call of an
-// empty function object) do. Neither returns; without a handler the process
-// ends at once.
+// empty function object), the language fault handler runs, which does not
+// return; without one the process ends at once.
+using AllocationFailureHandler = bool (*)();
 using FaultHandler = void (*)();
-void setAllocationFailureHandler(FaultHandler handler);
+void setAllocationFailureHandler(AllocationFailureHandler handler);
 void setLanguageFaultHandler(FaultHandler handler);
 [[noreturn]] void allocationFailed();
 [[noreturn]] void languageFault();
