@@ -3,6 +3,8 @@
 // program); otherwise the program stays resident and does it after TICKS
 // timer ticks (18.2 a second), when the next program may already wait for a
 // key. "\r" in TEXT stands for Enter.
+// KEYS ?: prints the timer ticks since midnight and the keys in the buffer,
+// "ticks N keys [TEXT]".
 #include <cstdint>
 #include <string_view>
 
@@ -60,11 +62,29 @@ void pressNow(std::uint8_t character) {
   interrupt<0x16>(r);
 }
 
+void report() {
+  char left[40];
+  std::size_t count = 0;
+  for (std::uint16_t at = peekWord(0x40, 0x1A); at != peekWord(0x40, 0x1C) && count < sizeof left;
+       at = static_cast<std::uint16_t>(at + 2 == 0x3E ? 0x1E : at + 2)) {
+    left[count++] = static_cast<char>(peekByte(0x40, at));
+  }
+  tiercopy::dos_tests::writeHandle(1, "ticks ");
+  tiercopy::dos_tests::writeNumber(1, std::uint32_t{peekWord(0x40, 0x6E)} << 16 | peekWord(0x40, 0x6C));
+  tiercopy::dos_tests::writeHandle(1, " keys [");
+  tiercopy::dos_tests::writeHandle(1, {left, count});
+  tiercopy::dos_tests::writeHandle(1, "]\r\n");
+}
+
 }  // namespace
 
 int main() {
   char tail[128];
   std::string_view words = tiercopy::dos_tests::commandTail(tail);
+  if (words == "?") {
+    report();
+    return 0;
+  }
   unsigned ticks = 0;
   while (!words.empty() && words.front() >= '0' && words.front() <= '9') {
     ticks = ticks * 10 + static_cast<unsigned>(words.front() - '0');
