@@ -1,7 +1,7 @@
-# The Windows release: a zip holding tiercopy.exe, the README and the manual
-# page as DOS text (CR LF line ends), and the example node; beside them every
-# other program of the project (tiercopy-bridge.exe, with what it needs to
-# start at logon and the batch file of the DOS side).
+# The Windows release: a zip holding tiercopy.exe, DOS\TIERCOPY.EXE, the
+# README and the manual page as DOS text (CR LF line ends), and the example
+# node; beside them every other program of the project (tiercopy-bridge.exe,
+# with what it needs to start at logon and the batch file of the DOS side).
 find_program(TIERCOPY_GROFF groff)
 if(NOT TIERCOPY_GROFF)
   message(FATAL_ERROR "the Windows package needs groff for its manual page (apt-get install groff-base)")
@@ -27,6 +27,10 @@ add_custom_target(tiercopy_package_text ALL
 set(CMAKE_INSTALL_BINDIR .)
 
 install(TARGETS tiercopy RUNTIME DESTINATION .)
+# In a folder of its own: beside tiercopy.exe its name would be the same file.
+if(TIERCOPY_DOS_PROGRAM)
+  install(FILES ${TIERCOPY_DOS_EXE} DESTINATION DOS)
+endif()
 install(FILES ${text_dir}/README.TXT ${text_dir}/TIERCOPY.TXT DESTINATION .)
 install(DIRECTORY examples/node/ DESTINATION EXAMPLE)
 install(FILES examples/bridge/start-tiercopy-bridge.cmd ${text_dir}/windows-start-at-logon.txt

@@ -46,7 +46,8 @@ echo "the Windows program: the same console bytes and node files as the Linux on
 (cd build/windows && rm -f tiercopy-*.zip && cpack >/dev/null)
 zip=$(ls build/windows/tiercopy-*-windows-x86_64.zip)
 top=$(basename "$zip" .zip)
-expected="$top/EXAMPLE/C/PCB/GEN/MEMBER.TXT
+expected="$top/DOS/TIERCOPY.EXE
+$top/EXAMPLE/C/PCB/GEN/MEMBER.TXT
 $top/EXAMPLE/C/PCB/GEN/SUPPORT.TXT
 $top/EXAMPLE/C/PCB/GEN/SYSOP.TXT
 $top/EXAMPLE/C/PCB/GEN/VISITOR.TXT
