@@ -127,3 +127,30 @@ for info in "$work"/damaged/*.info; do
   fi
 done
 echo "damaged nodes: $agreed the same, $decided decided by DOS, $held left out"
+
+echo "== where DOS decides otherwise by design"
+# Line 29 ends in blanks: DOS drops them and opens USERS; the Linux host
+# creates an empty "USERS  " and reads level 0.
+for side in l d; do
+  mkdir -p "$work/b$side" && cp -R examples/node/. "$work/b$side/"
+  awk 'NR == 29 { printf "%s  \r\n", substr($0, 1, length($0) - 1); next } { print }' \
+    "$work/b$side/C/PCB/NODE1/PCBOARD.DAT" >"$work/dat" && mv "$work/dat" "$work/b$side/C/PCB/NODE1/PCBOARD.DAT"
+done
+run_linux "$work/bl/C/PCB/NODE1" "$work/bl.out" "TIERCOPY_DRIVE_C=$work/bl/C"
+run_dos "$work/bd/C" 'C:\PCB\NODE1' "$work/bd.out"
+[ -f "$work/bl/C/PCB/MAIN/USERS  " ] && [ -f "$work/bl/C/PCB/GEN/0" ] && [ -f "$work/bd/C/PCB/GEN/20" ] &&
+  [ ! -e "$work/bd/C/PCB/MAIN/USERS  " ] ||
+  { echo "line 29 with trailing blanks: not as docs/dos.md says" >&2; exit 1; }
+echo "  line 29 with trailing blanks: DOS opens USERS (level 20); Linux makes an empty 'USERS  ' (level 0)"
+# A template with a long host name: Linux finds it by its eight-and-three
+# form, DOSBox only by a short name of its own.
+for side in l d; do
+  mkdir -p "$work/n$side" && cp -R examples/node/. "$work/n$side/"
+  mv "$work/n$side/C/PCB/GEN/MEMBER.TXT" "$work/n$side/C/PCB/GEN/membertemplate"
+  sed -i 's/"MEMBER.TXT"/"MEMBERTE.MPL"/' "$work/n$side/C/PCB/NODE1/TIERCOPY.CFG"
+done
+run_linux "$work/nl/C/PCB/NODE1" "$work/nl.out" "TIERCOPY_DRIVE_C=$work/nl/C"
+run_dos "$work/nd/C" 'C:\PCB\NODE1' "$work/nd.out"
+grep -q 'Normal Program Termination' "$work/nl.out" && grep -q 'Error # 53' "$work/nd.out" ||
+  { echo "a long template name: not as docs/dos.md says" >&2; exit 1; }
+echo "  a template named membertemplate: Linux finds it as MEMBERTE.MPL, DOSBox knows it only as MEMBER~1 (53)"
