@@ -61,11 +61,12 @@ rm -f "$out/DONE.TXT"
   echo 'EXIT'
 } | sed 's/$/\r/' >"$out/RUN.BAT"
 
-# DOSBox's own settings: fast, silent, nothing of the user's configuration.
+# DOSBox's own settings: fast from the start (cycles=max ramps up over the first
+# second), silent, nothing of the user's configuration.
 cat >"$out/DOSBOX.CNF" <<'CONF'
 [cpu]
 core=auto
-cycles=max
+cycles=fixed 200000
 [mixer]
 nosound=true
 [speaker]
