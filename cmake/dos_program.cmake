@@ -1,7 +1,7 @@
 # TIERCOPY.EXE for a package of another host: the DOS build of the same
 # sources, made with its own toolchain in the build tree's dos/ folder.
-option(TIERCOPY_DOS_PROGRAM "Build TIERCOPY.EXE, the DOS program, into the package" OFF)
-if(TIERCOPY_DOS_PROGRAM)
+option(TIERCOPY_WITH_DOS "Build TIERCOPY.EXE, the DOS program, into the package" OFF)
+if(TIERCOPY_WITH_DOS)
   include(ExternalProject)
   ExternalProject_Add(tiercopy_dos
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -11,5 +11,6 @@ if(TIERCOPY_DOS_PROGRAM)
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tiercopy
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
-  set(TIERCOPY_DOS_EXE ${CMAKE_BINARY_DIR}/dos/TIERCOPY.EXE)
+  # What the packages ship as TIERCOPY_DOS_PROGRAM.
+  set(TIERCOPY_DOS_PROGRAM ${CMAKE_BINARY_DIR}/dos/TIERCOPY.EXE)
 endif()

@@ -4,10 +4,11 @@
 
 #include "control/run_state.hpp"
 #include "runtime/failures/failure.hpp"
+#include "stages/node_files.hpp"
 
 namespace tiercopy::control {
 
-inline constexpr char kErrorLog[] = "Tiercopy.ERR";
+using stages::kErrorLog;
 
 void armErrorTrap(Run& run);
 // Runs with the trap active; a failure inside it is returned, for the fatal path.

@@ -6,6 +6,7 @@
 #include "runtime/channels/text_input.hpp"
 #include "runtime/channels/text_open.hpp"
 #include "runtime/channels/text_output.hpp"
+#include "stages/previous_file_guard.hpp"
 
 namespace tiercopy::stages {
 
@@ -25,17 +26,27 @@ Status cleanUpPreviousFile(FileContext& files) {
   TIERCOPY_TRY(openForInput(files, kPreviousFileRecord, kRecordChannel));
   TIERCOPY_TAKE(const Text previousName, readLine(files, kRecordChannel));
   TIERCOPY_TRY(closeChannel(files, kRecordChannel));
+  TIERCOPY_TRY(refuseNodeFile(files, previousName));
   // Recreates a file that is already gone, so that the delete finds it.
   TIERCOPY_TRY(openForAppend(files, previousName, kRecordChannel));
   TIERCOPY_TRY(closeChannel(files, kRecordChannel));
   return deleteFile(files, previousName);
 }
 
+namespace {
+std::string_view trimmedPrefix(const Text& prefixLine) {
+  return withoutLeadingBlanks(withoutTrailingBlanks(prefixLine));
+}
+}  // namespace
+
+Outcome<Text> templatePath(const Text& prefixLine, const Text& templateName) {
+  return joinTexts(trimmedPrefix(prefixLine), templateName);
+}
+
 Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
-  const std::string_view prefix = withoutLeadingBlanks(withoutTrailingBlanks(prefixLine));
-  TIERCOPY_TAKE(Text templatePath, joinTexts(prefix, templateName));
-  TIERCOPY_TAKE(Text securityFile, joinTexts(prefix, levelText));
-  return SecurityNames{std::move(templatePath), std::move(securityFile)};
+  TIERCOPY_TAKE(Text path, templatePath(prefixLine, templateName));
+  TIERCOPY_TAKE(Text securityFile, joinTexts(trimmedPrefix(prefixLine), levelText));
+  return SecurityNames{std::move(path), std::move(securityFile)};
 }
 
 Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
