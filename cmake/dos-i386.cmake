@@ -13,8 +13,10 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(tiercopy_dos_runtime ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos/runtime)
 # Without -march=i386 the code uses instructions that hang in DOSBox. The
 # library's configuration is wrapped so that its templates are instantiated
-# here (include/bits/c++config.h).
-set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
+# here (include/bits/c++config.h). Arguments go in registers (-mregparm=3):
+# every function of a program, the runtime's among them, is built so, and
+# the code is 7% smaller.
+set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mregparm=3 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector -fno-use-cxa-atexit \
 -ffunction-sections -fdata-sections -isystem ${tiercopy_dos_runtime}/include")
 find_program(TIERCOPY_DOS_OBJCOPY objcopy REQUIRED)

@@ -34,10 +34,7 @@ _start:
   movzwl %fs:2, %edx
   movzwl %bx, %eax
   xorl %ebp, %ebp
-  pushl %edx
-  pushl %eax
   calll tiercopyDosPrepare
-  addl $8, %esp
   calll main
   movb $0x4c, %ah
   int $0x21
@@ -69,6 +66,7 @@ std::size_t stackUsed() {
 
 }  // namespace tiercopy::platform::dos
 
+// Called from the start-up with its arguments in EAX and EDX (-mregparm=3).
 extern "C" [[gnu::used]] void tiercopyDosPrepare(std::uint32_t psp, std::uint32_t memoryTop) {
   using namespace tiercopy::platform::dos;
   programSegment = static_cast<std::uint16_t>(psp);
