@@ -4,7 +4,8 @@
 # the example node for callers 0 to 6, and on every damaged node of the
 # error-table test. Where DOS itself decides otherwise, the node is named
 # with the reason and must differ; a node whose fixture holds a lock or a
-# mount alive is named and left out (a copy has neither).
+# mount or a deleted working directory alive is named and left out (a copy
+# has none of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -99,7 +100,7 @@ for info in "$work"/damaged/*.info; do
   count=$((count + 1))
   l=$work/l$count d=$work/d$count
   if grep -qx 'held 1' "$info"; then
-    echo "  left out: $name (its fixture holds a lock or a mount alive)"
+    echo "  left out: $name (its fixture holds a lock, a mount or a deleted directory that a copy lacks)"
     held=$((held + 1))
     continue
   fi

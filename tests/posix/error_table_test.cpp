@@ -274,7 +274,8 @@ std::string fixtureName(const Fixture& fixture) {
 // With TIERCOPY_DAMAGED_NODES set, each damaged node is copied there before
 // its run, as NAME/, with NAME.info: the directory the run is in and the
 // drive variables, paths below the node as @/..., and whether the fixture
-// holds something alive (a lock, a mount) that a copy lacks.
+// holds something alive (a lock, a mount, a deleted working directory) that
+// a copy lacks.
 void keepDamagedNode(const Fixture& fixture, const NodeDir& dir, const Held& held, const Env& env,
                      const std::string& where) {
   const char* keep = std::getenv("TIERCOPY_DAMAGED_NODES");
@@ -283,11 +284,13 @@ void keepDamagedNode(const Fixture& fixture, const NodeDir& dir, const Held& hel
   const fs::path target = fs::path(keep) / fixtureName(fixture);
   fs::create_directories(target);
   fs::copy(dir.path(), target, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  auto below = [&](const std::string& path) { return "@" + path.substr(dir.path().size()); };
+  auto below = [&](const std::string& path) {
+    return path.compare(0, dir.path().size(), dir.path()) == 0 ? "@" + path.substr(dir.path().size()) : path;
+  };
   std::ofstream info(target.string() + ".info");
   info << "where " << below(where) << "\n";
   for (const auto& [name, value] : env) info << "env " << name << " " << below(value) << "\n";
-  info << "held " << (held.locks.empty() && held.mounts.empty() ? 0 : 1) << "\n";
+  info << "held " << (held.locks.empty() && held.mounts.empty() && !held.deleted ? 0 : 1) << "\n";
 }
 
 TEST(ErrorTable, EveryRowHasAFixtureAndEveryFixtureARow) {
