@@ -1,6 +1,7 @@
 // Proves the toolchain and the runtime in DOSBox: static construction, the
-// library's containers and algorithms on the heap, 64-bit arithmetic, and
-// an allocation failure that reaches the program's handler (exit status 7).
+// library's containers and algorithms on the heap, freed blocks merged
+// again, 64-bit arithmetic, and an allocation failure that reaches the
+// program's handler (exit status 7).
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -52,6 +53,18 @@ int main() {
     dos_tests::writeHandle(1, name);
     dos_tests::writeHandle(1, "\r\n");
   }
+
+  // Freed in an order that leaves holes between used blocks until the last:
+  // only merged blocks give back the one block the heap had before.
+  const std::size_t before = platform::dos::largestFreeBlock();
+  void* held[80];
+  std::size_t count = 0;
+  while (count < 80 && platform::dos::largestFreeBlock() > 2000) held[count++] = platform::dos::allocate(1000);
+  for (std::size_t i = 0; i < count; i += 2) platform::dos::release(held[i]);
+  const std::size_t holes = platform::dos::largestFreeBlock();
+  for (std::size_t i = 1; i < count; i += 2) platform::dos::release(held[i]);
+  const std::size_t merged = platform::dos::largestFreeBlock();
+  dos_tests::writeHandle(1, holes < 4000 && merged == before ? "merged\r\n" : "not merged\r\n");
 
   volatile std::uint64_t big = 0x123456789ABCDEFull;
   volatile std::uint32_t divisor = 1000;
