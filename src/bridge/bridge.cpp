@@ -21,7 +21,7 @@ constexpr int kCannotStart = 1;
 constexpr int kWrongUse = 2;
 
 // Relative paths count from `base` (the working directory when empty).
-void resolvePaths(Settings& settings, platform::bridge::NodeFiles& files, const std::string& base) {
+void resolvePaths(Settings& settings, NodeFiles& files, const std::string& base) {
   if (!settings.program.empty()) settings.program = files.absolute(settings.program, base);
   for (auto& node : settings.nodes) node = files.absolute(node, base);
   for (auto& drive : settings.drives) drive.second = files.absolute(drive.second, base);
@@ -29,7 +29,7 @@ void resolvePaths(Settings& settings, platform::bridge::NodeFiles& files, const 
 
 }  // namespace
 
-int runBridge(const std::vector<std::string>& args, platform::bridge::BridgeHost& host) {
+int runBridge(const std::vector<std::string>& args, BridgeHost& host) {
   BridgeLog log(host);
   CommandLine line = parseCommandLine(args);
   switch (line.kind) {

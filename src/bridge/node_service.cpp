@@ -5,10 +5,6 @@
 
 namespace tiercopy::bridge {
 
-using platform::bridge::CaptureHandle;
-using platform::bridge::CaptureOpen;
-using platform::bridge::RunEnd;
-using platform::bridge::RunSpec;
 
 namespace {
 // Enough of the console bytes to tell the outcome.

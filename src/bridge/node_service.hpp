@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "bridge/bridge_log.hpp"
-#include "platform/bridge_host.hpp"
+#include "bridge/host/bridge_host.hpp"
 
 namespace tiercopy::bridge {
 
 struct ServeContext {
-  platform::bridge::BridgeHost& host;
+  BridgeHost& host;
   BridgeLog& log;
   std::string program;
   std::vector<std::pair<std::string, std::string>> environment;  // set for every run
@@ -28,7 +28,7 @@ class NodeService {
 
   const std::string& directory() const { return directory_; }
   int watch() const { return watch_; }
-  bool runs(platform::bridge::RunId run) const { return phase_ == Phase::Running && run_ == run; }
+  bool runs(RunId run) const { return phase_ == Phase::Running && run_ == run; }
   bool running() const { return phase_ == Phase::Running; }
   // A run that an earlier bridge started still holds this node.
   bool awaitingEarlierRun() const { return phase_ == Phase::AwaitingEarlierRun; }
@@ -43,7 +43,7 @@ class NodeService {
   void periodic(ServeContext& context);
   // The watch reports the directory gone or moved.
   void lost(ServeContext& context);
-  void runEnded(ServeContext& context, const platform::bridge::RunEnd& end);
+  void runEnded(ServeContext& context, const RunEnd& end);
   // Finishes the request once the earlier bridge's run has let go of the capture file.
   void checkEarlierRun(ServeContext& context);
 
@@ -52,7 +52,7 @@ class NodeService {
 
   std::string path(ServeContext& context, std::string_view name) const;
   void takeUp(ServeContext& context, const std::vector<std::string>& names, bool leftBehind);
-  void runProgram(ServeContext& context, platform::bridge::CaptureHandle capture);
+  void runProgram(ServeContext& context, CaptureHandle capture);
   void finish(ServeContext& context, const std::string& outcome);
   void becomeGone(ServeContext& context);
   void rewatch(ServeContext& context);
@@ -65,8 +65,8 @@ class NodeService {
   std::string takenName_;   // the host spelling of TIERCOPY.RUN
   std::string outputName_;  // the host spelling of TIERCOPY.OUT
   bool leftBehind_ = false;  // the request was taken up by an earlier bridge
-  platform::bridge::RunId run_ = -1;
-  platform::bridge::CaptureHandle capture_ = -1;
+  RunId run_ = -1;
+  CaptureHandle capture_ = -1;
   std::int64_t startMs_ = 0;
   std::string lastProblem_;
   std::string watchProblem_;

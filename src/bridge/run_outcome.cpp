@@ -44,7 +44,7 @@ std::optional<int> errorNumber(std::string_view line) {
 
 }  // namespace
 
-std::string runOutcome(std::string_view console, const std::optional<platform::bridge::RunEnd>& end) {
+std::string runOutcome(std::string_view console, const std::optional<RunEnd>& end) {
   std::optional<int> error;
   std::string fatal;
   bool terminated = false;

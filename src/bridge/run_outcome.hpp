@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bridge_host.hpp"
+#include "bridge/host/bridge_host.hpp"
 
 namespace tiercopy::bridge {
 
 // `end` is nothing when the run was not this bridge's child (it was started
 // before a restart), so its exit is not known.
-std::string runOutcome(std::string_view console, const std::optional<platform::bridge::RunEnd>& end);
+std::string runOutcome(std::string_view console, const std::optional<RunEnd>& end);
 
 }  // namespace tiercopy::bridge

@@ -4,7 +4,6 @@
 
 namespace tiercopy::bridge {
 
-using platform::bridge::Happening;
 
 namespace {
 
@@ -20,7 +19,7 @@ NodeService* byWatch(std::vector<NodeService>& nodes, int watch) {
   return nullptr;
 }
 
-NodeService* byRun(std::vector<NodeService>& nodes, platform::bridge::RunId run) {
+NodeService* byRun(std::vector<NodeService>& nodes, RunId run) {
   for (auto& node : nodes) {
     if (node.runs(run)) return &node;
   }

@@ -1,10 +1,10 @@
-#include "platform/win32/bridge_clock.hpp"
+#include "bridge/host/win32/clock.hpp"
 
 #include <windows.h>
 
 #include <cstdio>
 
-namespace tiercopy::platform::win32 {
+namespace tiercopy::bridge::win32 {
 
 namespace {
 void writeAll(DWORD which, std::string_view bytes) {
@@ -15,9 +15,9 @@ void writeAll(DWORD which, std::string_view bytes) {
 }
 }  // namespace
 
-std::int64_t BridgeClock::nowMs() { return static_cast<std::int64_t>(::GetTickCount64()); }
+std::int64_t Clock::nowMs() { return static_cast<std::int64_t>(::GetTickCount64()); }
 
-std::string BridgeClock::localTimeText() {
+std::string Clock::localTimeText() {
   SYSTEMTIME now;
   ::GetLocalTime(&now);
   char text[32];
@@ -27,13 +27,13 @@ std::string BridgeClock::localTimeText() {
 }
 
 // CR LF: the log is a Windows text file.
-void BridgeLogSink::line(std::string_view text) {
+void StandardLog::line(std::string_view text) {
   std::string whole(text);
   whole += "\r\n";
   writeAll(STD_ERROR_HANDLE, whole);
 }
 
-void BridgeLogSink::out(std::string_view text) {
+void StandardLog::out(std::string_view text) {
   std::string whole;
   for (char c : text) {
     if (c == '\n') whole += '\r';
@@ -42,4 +42,4 @@ void BridgeLogSink::out(std::string_view text) {
   writeAll(STD_OUTPUT_HANDLE, whole);
 }
 
-}  // namespace tiercopy::platform::win32
+}  // namespace tiercopy::bridge::win32

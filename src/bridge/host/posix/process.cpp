@@ -1,4 +1,4 @@
-#include "platform/posix/bridge_process.hpp"
+#include "bridge/host/posix/process.hpp"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/bridge_signals.hpp"
+#include "bridge/host/posix/signals.hpp"
 
 extern char** environ;
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 namespace {
 
@@ -100,4 +100,4 @@ Spawned spawnRun(const bridge::RunSpec& spec) {
   return spawned;
 }
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

@@ -6,13 +6,13 @@
 
 #include <map>
 
-#include "platform/bridge_host.hpp"
-#include "platform/posix/bridge_signals.hpp"
-#include "platform/posix/bridge_watch.hpp"
+#include "bridge/host/bridge_host.hpp"
+#include "bridge/host/posix/signals.hpp"
+#include "bridge/host/posix/watch.hpp"
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
-class BridgeEvents : public bridge::Runs, public bridge::Events {
+class Events : public bridge::Runs, public bridge::Events {
  public:
   bridge::RunStart start(const bridge::RunSpec& spec) override;
   int watch(const std::string& directory, std::string& problem) override;
@@ -28,4 +28,4 @@ class BridgeEvents : public bridge::Runs, public bridge::Events {
   bridge::RunId nextRun_ = 1;
 };
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

@@ -1,10 +1,10 @@
-#include "platform/win32/bridge_events.hpp"
+#include "bridge/host/win32/events.hpp"
 
 #include <vector>
 
-#include "platform/win32/bridge_text.hpp"
+#include "bridge/host/win32/text.hpp"
 
-namespace tiercopy::platform::win32 {
+namespace tiercopy::bridge::win32 {
 
 using bridge::Happening;
 
@@ -45,12 +45,12 @@ std::wstring environmentBlock(const bridge::RunSpec& spec) {
 
 }  // namespace
 
-BridgeEvents::BridgeEvents(BridgeFiles& files) : files_(files) {
+Events::Events(Files& files) : files_(files) {
   stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
-BridgeEvents::~BridgeEvents() {
+Events::~Events() {
   ::SetConsoleCtrlHandler(onConsoleEvent, FALSE);
   for (auto& [id, handle] : watches_) ::FindCloseChangeNotification(handle);
   for (auto& [id, handle] : runs_) ::CloseHandle(handle);
@@ -60,7 +60,7 @@ BridgeEvents::~BridgeEvents() {
 // Detached from any console, in a process group of its own (a Ctrl+C typed
 // at the bridge does not reach it), standard input from NUL and standard
 // output and error on the capture file; only those two handles are inherited.
-bridge::RunStart BridgeEvents::start(const bridge::RunSpec& spec) {
+bridge::RunStart Events::start(const bridge::RunSpec& spec) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                                nullptr);
@@ -110,7 +110,7 @@ bridge::RunStart BridgeEvents::start(const bridge::RunSpec& spec) {
   return bridge::RunStart{id, {}};
 }
 
-int BridgeEvents::watch(const std::string& directory, std::string& problem) {
+int Events::watch(const std::string& directory, std::string& problem) {
   HANDLE change = ::FindFirstChangeNotificationW(
       wide(directory).c_str(), FALSE,
       FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_ATTRIBUTES);
@@ -123,7 +123,7 @@ int BridgeEvents::watch(const std::string& directory, std::string& problem) {
   return id;
 }
 
-void BridgeEvents::unwatch(int watch) {
+void Events::unwatch(int watch) {
   auto found = watches_.find(watch);
   if (found == watches_.end()) return;
   ::FindCloseChangeNotification(found->second);
@@ -132,7 +132,7 @@ void BridgeEvents::unwatch(int watch) {
 
 // A wait takes at most 64 handles: beyond the stop event and 63 others, the
 // rest are looked at when the wait returns, and the periodic look serves them.
-std::vector<Happening> BridgeEvents::wait(int timeoutMs) {
+std::vector<Happening> Events::wait(int timeoutMs) {
   std::vector<HANDLE> handles{stopEvent};
   for (auto& [id, handle] : runs_) handles.push_back(handle);
   for (auto& [id, handle] : watches_) handles.push_back(handle);
@@ -168,4 +168,4 @@ std::vector<Happening> BridgeEvents::wait(int timeoutMs) {
   return happenings;
 }
 
-}  // namespace tiercopy::platform::win32
+}  // namespace tiercopy::bridge::win32

@@ -1,4 +1,4 @@
-#include "platform/posix/bridge_signals.hpp"
+#include "bridge/host/posix/signals.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 namespace {
 
@@ -79,4 +79,4 @@ void resetSignalsForChild() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

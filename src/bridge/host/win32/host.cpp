@@ -3,13 +3,13 @@
 
 #include <shellapi.h>
 
-#include "platform/bridge_host.hpp"
-#include "platform/win32/bridge_clock.hpp"
-#include "platform/win32/bridge_events.hpp"
-#include "platform/win32/bridge_files.hpp"
-#include "platform/win32/bridge_text.hpp"
+#include "bridge/host/bridge_host.hpp"
+#include "bridge/host/win32/clock.hpp"
+#include "bridge/host/win32/events.hpp"
+#include "bridge/host/win32/node_files.hpp"
+#include "bridge/host/win32/text.hpp"
 
-namespace tiercopy::platform::bridge {
+namespace tiercopy::bridge {
 
 namespace {
 
@@ -19,10 +19,10 @@ class WindowsServices : public HostServices {
   BridgeHost& host() override { return host_; }
 
  private:
-  win32::BridgeFiles files_;
-  win32::BridgeEvents events_;
-  win32::BridgeClock clock_;
-  win32::BridgeLogSink log_;
+  win32::Files files_;
+  win32::Events events_;
+  win32::Clock clock_;
+  win32::StandardLog log_;
   BridgeHost host_;
 };
 
@@ -40,4 +40,4 @@ std::vector<std::string> bridgeArguments(int, char**) {
 
 std::unique_ptr<HostServices> makeBridgeHost() { return std::make_unique<WindowsServices>(); }
 
-}  // namespace tiercopy::platform::bridge
+}  // namespace tiercopy::bridge

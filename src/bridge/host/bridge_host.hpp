@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace tiercopy::platform::bridge {
+namespace tiercopy::bridge {
 
 // Nothing when it worked, else what went wrong.
 using Problem = std::optional<std::string>;
@@ -151,4 +151,4 @@ std::unique_ptr<HostServices> makeBridgeHost();
 // The command line's arguments in UTF-8, without the program name.
 std::vector<std::string> bridgeArguments(int argc, char** argv);
 
-}  // namespace tiercopy::platform::bridge
+}  // namespace tiercopy::bridge

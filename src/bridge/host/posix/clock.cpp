@@ -1,11 +1,11 @@
-#include "platform/posix/bridge_clock.hpp"
+#include "bridge/host/posix/clock.hpp"
 
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 namespace {
 
@@ -20,13 +20,13 @@ void writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::int64_t BridgeClock::nowMs() {
+std::int64_t Clock::nowMs() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-std::string BridgeClock::localTimeText() {
+std::string Clock::localTimeText() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
@@ -37,12 +37,12 @@ std::string BridgeClock::localTimeText() {
 }
 
 // One write per line, so that lines from several bridges sharing a log stay whole.
-void BridgeLogSink::line(std::string_view text) {
+void StandardLog::line(std::string_view text) {
   std::string whole(text);
   whole += '\n';
   writeAll(STDERR_FILENO, whole);
 }
 
-void BridgeLogSink::out(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+void StandardLog::out(std::string_view text) { writeAll(STDOUT_FILENO, text); }
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

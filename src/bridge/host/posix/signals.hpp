@@ -2,7 +2,7 @@
 // waits for them together with the directory watches.
 #pragma once
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 class SignalPipe {
  public:
@@ -23,4 +23,4 @@ class SignalPipe {
 // What a started run must not inherit: the bridge's handlers and mask.
 void resetSignalsForChild();
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace tiercopy::platform::win32 {
+namespace tiercopy::bridge::win32 {
 
 std::wstring wide(const std::string& text);
 std::string narrow(const std::wstring& text);
 std::string errorText(unsigned long code);
 
-}  // namespace tiercopy::platform::win32
+}  // namespace tiercopy::bridge::win32

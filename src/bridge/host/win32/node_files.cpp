@@ -1,8 +1,8 @@
-#include "platform/win32/bridge_files.hpp"
+#include "bridge/host/win32/node_files.hpp"
 
-#include "platform/win32/bridge_text.hpp"
+#include "bridge/host/win32/text.hpp"
 
-namespace tiercopy::platform::win32 {
+namespace tiercopy::bridge::win32 {
 
 namespace {
 
@@ -26,7 +26,7 @@ bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 }  // namespace
 
-std::optional<std::vector<std::string>> BridgeFiles::list(const std::string& directory) {
+std::optional<std::vector<std::string>> Files::list(const std::string& directory) {
   WIN32_FIND_DATAW entry;
   HANDLE search = ::FindFirstFileExW(wide(join(directory, "*")).c_str(), FindExInfoBasic, &entry,
                                      FindExSearchNameMatch, nullptr, 0);
@@ -40,27 +40,27 @@ std::optional<std::vector<std::string>> BridgeFiles::list(const std::string& dir
   return names;
 }
 
-bool BridgeFiles::isDirectory(const std::string& path) {
+bool Files::isDirectory(const std::string& path) {
   DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool BridgeFiles::isExecutable(const std::string& path) {
+bool Files::isExecutable(const std::string& path) {
   DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bridge::Problem BridgeFiles::rename(const std::string& from, const std::string& to) {
+bridge::Problem Files::rename(const std::string& from, const std::string& to) {
   if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return std::nullopt;
   return lastProblem();
 }
 
-bridge::Problem BridgeFiles::remove(const std::string& path) {
+bridge::Problem Files::remove(const std::string& path) {
   if (::DeleteFileW(wide(path).c_str())) return std::nullopt;
   return lastProblem();
 }
 
-std::optional<std::string> BridgeFiles::readStart(const std::string& path, std::size_t limit) {
+std::optional<std::string> Files::readStart(const std::string& path, std::size_t limit) {
   HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -72,7 +72,7 @@ std::optional<std::string> BridgeFiles::readStart(const std::string& path, std::
 // The bridge's handle shares reading and deleting but not writing. A run gets
 // a duplicate as its standard output, so while that run lasts, also past the
 // bridge that started it, another open for writing is a sharing violation.
-bridge::CaptureOpen BridgeFiles::openCapture(const std::string& path) {
+bridge::CaptureOpen Files::openCapture(const std::string& path) {
   bridge::CaptureOpen result;
   const std::wstring name = wide(path);
   DWORD attributes = ::GetFileAttributesW(name.c_str());
@@ -96,19 +96,19 @@ bridge::CaptureOpen BridgeFiles::openCapture(const std::string& path) {
   return result;
 }
 
-HANDLE BridgeFiles::system(bridge::CaptureHandle handle) const {
+HANDLE Files::system(bridge::CaptureHandle handle) const {
   auto found = captures_.find(handle);
   return found == captures_.end() ? INVALID_HANDLE_VALUE : found->second;
 }
 
-bridge::Problem BridgeFiles::emptyCapture(bridge::CaptureHandle handle) {
+bridge::Problem Files::emptyCapture(bridge::CaptureHandle handle) {
   HANDLE file = system(handle);
   LARGE_INTEGER start{};
   if (::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file)) return std::nullopt;
   return lastProblem();
 }
 
-bridge::Problem BridgeFiles::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
+bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
   HANDLE file = system(handle);
   LARGE_INTEGER none{};
   if (!::SetFilePointerEx(file, none, nullptr, FILE_END)) return lastProblem();
@@ -117,23 +117,23 @@ bridge::Problem BridgeFiles::appendCapture(bridge::CaptureHandle handle, std::st
   return std::nullopt;
 }
 
-std::string BridgeFiles::readCapture(bridge::CaptureHandle handle, std::size_t limit) {
+std::string Files::readCapture(bridge::CaptureHandle handle, std::size_t limit) {
   return readAll(system(handle), limit);
 }
 
-void BridgeFiles::closeCapture(bridge::CaptureHandle handle) {
+void Files::closeCapture(bridge::CaptureHandle handle) {
   auto found = captures_.find(handle);
   if (found == captures_.end()) return;
   ::CloseHandle(found->second);
   captures_.erase(found);
 }
 
-std::string BridgeFiles::join(const std::string& directory, const std::string& name) {
+std::string Files::join(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '\\' || directory.back() == '/') return directory + name;
   return directory + "\\" + name;
 }
 
-std::string BridgeFiles::absolute(const std::string& path, const std::string& base) {
+std::string Files::absolute(const std::string& path, const std::string& base) {
   std::wstring whole = wide(path);
   const bool rooted = (whole.size() >= 2 && whole[1] == L':') || (!whole.empty() && isSeparator(whole[0]));
   if (!rooted && !base.empty()) whole = wide(join(base, path));
@@ -145,18 +145,18 @@ std::string BridgeFiles::absolute(const std::string& path, const std::string& ba
   return narrow(full);
 }
 
-std::string BridgeFiles::directoryOf(const std::string& path) {
+std::string Files::directoryOf(const std::string& path) {
   auto slash = path.find_last_of("\\/");
   if (slash == std::string::npos) return ".";
   if (slash == 2 && path[1] == ':') return path.substr(0, 3);
   return path.substr(0, slash);
 }
 
-std::string BridgeFiles::ownDirectory() {
+std::string Files::ownDirectory() {
   wchar_t buffer[MAX_PATH * 4];
   DWORD length = ::GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
   if (length == 0 || length >= std::size(buffer)) return ".";
   return directoryOf(narrow(std::wstring(buffer, length)));
 }
 
-}  // namespace tiercopy::platform::win32
+}  // namespace tiercopy::bridge::win32

@@ -6,11 +6,11 @@
 
 #include <map>
 
-#include "platform/bridge_host.hpp"
+#include "bridge/host/bridge_host.hpp"
 
-namespace tiercopy::platform::win32 {
+namespace tiercopy::bridge::win32 {
 
-class BridgeFiles : public bridge::NodeFiles {
+class Files : public bridge::NodeFiles {
  public:
   std::optional<std::vector<std::string>> list(const std::string& directory) override;
   bool isDirectory(const std::string& path) override;
@@ -37,4 +37,4 @@ class BridgeFiles : public bridge::NodeFiles {
   bridge::CaptureHandle next_ = 1;
 };
 
-}  // namespace tiercopy::platform::win32
+}  // namespace tiercopy::bridge::win32

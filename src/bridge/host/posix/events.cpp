@@ -1,17 +1,17 @@
-#include "platform/posix/bridge_events.hpp"
+#include "bridge/host/posix/events.hpp"
 
 #include <poll.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 
-#include "platform/posix/bridge_process.hpp"
+#include "bridge/host/posix/process.hpp"
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 using bridge::Happening;
 
-bridge::RunStart BridgeEvents::start(const bridge::RunSpec& spec) {
+bridge::RunStart Events::start(const bridge::RunSpec& spec) {
   Spawned spawned = spawnRun(spec);
   if (spawned.pid < 0) return bridge::RunStart{-1, spawned.problem};
   const bridge::RunId id = nextRun_++;
@@ -19,13 +19,13 @@ bridge::RunStart BridgeEvents::start(const bridge::RunSpec& spec) {
   return bridge::RunStart{id, {}};
 }
 
-int BridgeEvents::watch(const std::string& directory, std::string& problem) {
+int Events::watch(const std::string& directory, std::string& problem) {
   return watcher_.add(directory, problem);
 }
 
-void BridgeEvents::unwatch(int watch) { watcher_.remove(watch); }
+void Events::unwatch(int watch) { watcher_.remove(watch); }
 
-std::vector<Happening> BridgeEvents::wait(int timeoutMs) {
+std::vector<Happening> Events::wait(int timeoutMs) {
   pollfd waits[2] = {{signals_.readEnd(), POLLIN, 0}, {watcher_.descriptor(), POLLIN, 0}};
   const nfds_t count = watcher_.descriptor() >= 0 ? 2 : 1;
   ::poll(waits, count, timeoutMs);  // EINTR: a signal, read from the pipe below
@@ -38,7 +38,7 @@ std::vector<Happening> BridgeEvents::wait(int timeoutMs) {
   return happenings;
 }
 
-void BridgeEvents::reap(std::vector<Happening>& into) {
+void Events::reap(std::vector<Happening>& into) {
   for (;;) {
     int status = 0;
     pid_t pid = ::waitpid(-1, &status, WNOHANG);
@@ -54,4 +54,4 @@ void BridgeEvents::reap(std::vector<Happening>& into) {
   }
 }
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

@@ -1,11 +1,11 @@
 // The node directories' files on a POSIX host.
 #pragma once
 
-#include "platform/bridge_host.hpp"
+#include "bridge/host/bridge_host.hpp"
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
-class BridgeFiles : public bridge::NodeFiles {
+class Files : public bridge::NodeFiles {
  public:
   std::optional<std::vector<std::string>> list(const std::string& directory) override;
   bool isDirectory(const std::string& path) override;
@@ -25,4 +25,4 @@ class BridgeFiles : public bridge::NodeFiles {
   std::string programFileName() override { return "tiercopy"; }
 };
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

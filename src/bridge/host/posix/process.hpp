@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/bridge_host.hpp"
+#include "bridge/host/bridge_host.hpp"
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 struct Spawned {
   pid_t pid = -1;
@@ -19,4 +19,4 @@ struct Spawned {
 // file; the bridge's environment with the run's settings over it.
 Spawned spawnRun(const bridge::RunSpec& spec);
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

@@ -1,4 +1,4 @@
-#include "platform/posix/bridge_watch.hpp"
+#include "bridge/host/posix/watch.hpp"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 #include <sys/inotify.h>
 #endif
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 using bridge::Happening;
 
@@ -84,4 +84,4 @@ void DirectoryWatcher::drain(std::vector<Happening>&) {}
 
 #endif
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

@@ -1,4 +1,4 @@
-#include "platform/posix/bridge_files.hpp"
+#include "bridge/host/posix/node_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstring>
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string systemProblem(int error) { return std::strerror(error); }
 
 }  // namespace
 
-std::optional<std::vector<std::string>> BridgeFiles::list(const std::string& directory) {
+std::optional<std::vector<std::string>> Files::list(const std::string& directory) {
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return std::nullopt;
   std::vector<std::string> names;
@@ -30,22 +30,22 @@ std::optional<std::vector<std::string>> BridgeFiles::list(const std::string& dir
   return names;
 }
 
-bool BridgeFiles::isDirectory(const std::string& path) {
+bool Files::isDirectory(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool BridgeFiles::isExecutable(const std::string& path) {
+bool Files::isExecutable(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bridge::Problem BridgeFiles::rename(const std::string& from, const std::string& to) {
+bridge::Problem Files::rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
   return systemProblem(errno);
 }
 
-bridge::Problem BridgeFiles::remove(const std::string& path) {
+bridge::Problem Files::remove(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return std::nullopt;
   return systemProblem(errno);
 }
@@ -65,7 +65,7 @@ std::string readFrom(int fd, std::size_t limit) {
 }
 }  // namespace
 
-std::optional<std::string> BridgeFiles::readStart(const std::string& path, std::size_t limit) {
+std::optional<std::string> Files::readStart(const std::string& path, std::size_t limit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string bytes = readFrom(fd, limit);
@@ -73,7 +73,7 @@ std::optional<std::string> BridgeFiles::readStart(const std::string& path, std::
   return bytes;
 }
 
-std::string BridgeFiles::readCapture(bridge::CaptureHandle handle, std::size_t limit) {
+std::string Files::readCapture(bridge::CaptureHandle handle, std::size_t limit) {
   return readFrom(handle, limit);
 }
 
@@ -81,7 +81,7 @@ std::string BridgeFiles::readCapture(bridge::CaptureHandle handle, std::size_t l
 // The capture file carries a whole-file lock on its open file description. A
 // run gets that description as its standard output, so the lock lasts as
 // long as the run, also past the bridge that started it.
-bridge::CaptureOpen BridgeFiles::openCapture(const std::string& path) {
+bridge::CaptureOpen Files::openCapture(const std::string& path) {
   bridge::CaptureOpen result;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
@@ -104,12 +104,12 @@ bridge::CaptureOpen BridgeFiles::openCapture(const std::string& path) {
   return result;
 }
 
-bridge::Problem BridgeFiles::emptyCapture(bridge::CaptureHandle handle) {
+bridge::Problem Files::emptyCapture(bridge::CaptureHandle handle) {
   if (::ftruncate(handle, 0) != 0 || ::lseek(handle, 0, SEEK_SET) < 0) return systemProblem(errno);
   return std::nullopt;
 }
 
-bridge::Problem BridgeFiles::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
+bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t put = ::write(handle, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
@@ -119,16 +119,16 @@ bridge::Problem BridgeFiles::appendCapture(bridge::CaptureHandle handle, std::st
   return std::nullopt;
 }
 
-void BridgeFiles::closeCapture(bridge::CaptureHandle handle) {
+void Files::closeCapture(bridge::CaptureHandle handle) {
   if (handle >= 0) ::close(handle);
 }
 
-std::string BridgeFiles::join(const std::string& directory, const std::string& name) {
+std::string Files::join(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;
   return directory + "/" + name;
 }
 
-std::string BridgeFiles::absolute(const std::string& path, const std::string& base) {
+std::string Files::absolute(const std::string& path, const std::string& base) {
   std::string whole = path;
   if (whole.empty() || whole.front() != '/') {
     std::string from = base;
@@ -157,18 +157,18 @@ std::string BridgeFiles::absolute(const std::string& path, const std::string& ba
   return result.empty() ? "/" : result;
 }
 
-std::string BridgeFiles::directoryOf(const std::string& path) {
+std::string Files::directoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
 
-std::string BridgeFiles::ownDirectory() {
+std::string Files::ownDirectory() {
   char buffer[PATH_MAX];
   ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return ".";
   return directoryOf(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

@@ -6,18 +6,18 @@
 
 #include <map>
 
-#include "platform/bridge_host.hpp"
-#include "platform/win32/bridge_files.hpp"
+#include "bridge/host/bridge_host.hpp"
+#include "bridge/host/win32/node_files.hpp"
 
-namespace tiercopy::platform::win32 {
+namespace tiercopy::bridge::win32 {
 
-class BridgeEvents : public bridge::Runs, public bridge::Events {
+class Events : public bridge::Runs, public bridge::Events {
  public:
   // Ctrl+C, Ctrl+Break, closing the console and logging off ask for a stop.
-  explicit BridgeEvents(BridgeFiles& files);
-  ~BridgeEvents() override;
-  BridgeEvents(const BridgeEvents&) = delete;
-  BridgeEvents& operator=(const BridgeEvents&) = delete;
+  explicit Events(Files& files);
+  ~Events() override;
+  Events(const Events&) = delete;
+  Events& operator=(const Events&) = delete;
 
   bridge::RunStart start(const bridge::RunSpec& spec) override;
   int watch(const std::string& directory, std::string& problem) override;
@@ -25,11 +25,11 @@ class BridgeEvents : public bridge::Runs, public bridge::Events {
   std::vector<bridge::Happening> wait(int timeoutMs) override;
 
  private:
-  BridgeFiles& files_;
+  Files& files_;
   std::map<int, HANDLE> watches_;
   std::map<bridge::RunId, HANDLE> runs_;
   int nextWatch_ = 1;
   bridge::RunId nextRun_ = 1;
 };
 
-}  // namespace tiercopy::platform::win32
+}  // namespace tiercopy::bridge::win32

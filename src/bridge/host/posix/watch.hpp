@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/bridge_host.hpp"
+#include "bridge/host/bridge_host.hpp"
 
-namespace tiercopy::platform::posix {
+namespace tiercopy::bridge::posix {
 
 class DirectoryWatcher {
  public:
@@ -29,4 +29,4 @@ class DirectoryWatcher {
   std::set<int> live_;
 };
 
-}  // namespace tiercopy::platform::posix
+}  // namespace tiercopy::bridge::posix

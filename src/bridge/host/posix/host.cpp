@@ -2,12 +2,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/bridge_host.hpp"
-#include "platform/posix/bridge_clock.hpp"
-#include "platform/posix/bridge_events.hpp"
-#include "platform/posix/bridge_files.hpp"
+#include "bridge/host/bridge_host.hpp"
+#include "bridge/host/posix/clock.hpp"
+#include "bridge/host/posix/events.hpp"
+#include "bridge/host/posix/node_files.hpp"
 
-namespace tiercopy::platform::bridge {
+namespace tiercopy::bridge {
 
 namespace {
 
@@ -17,10 +17,10 @@ class PosixServices : public HostServices {
   BridgeHost& host() override { return host_; }
 
  private:
-  posix::BridgeFiles files_;
-  posix::BridgeEvents events_;
-  posix::BridgeClock clock_;
-  posix::BridgeLogSink log_;
+  posix::Files files_;
+  posix::Events events_;
+  posix::Clock clock_;
+  posix::StandardLog log_;
   BridgeHost host_;
 };
 
@@ -49,4 +49,4 @@ std::unique_ptr<HostServices> makeBridgeHost() {
   return std::make_unique<PosixServices>();
 }
 
-}  // namespace tiercopy::platform::bridge
+}  // namespace tiercopy::bridge

@@ -1,8 +1,8 @@
-#include "platform/win32/bridge_text.hpp"
+#include "bridge/host/win32/text.hpp"
 
 #include <windows.h>
 
-namespace tiercopy::platform::win32 {
+namespace tiercopy::bridge::win32 {
 
 std::wstring wide(const std::string& text) {
   if (text.empty()) return {};
@@ -34,4 +34,4 @@ std::string errorText(unsigned long code) {
   return narrow(text);
 }
 
-}  // namespace tiercopy::platform::win32
+}  // namespace tiercopy::bridge::win32
