@@ -1,0 +1,440 @@
+#include "bridge/host/fake/fake_host.hpp"
+
+#include <algorithm>
+
+namespace tiercopy::bridge::fake {
+
+namespace {
+
+// A serve loop that never stops would wait for ever; a test fails instead.
+constexpr int kMaxWaits = 200000;
+
+const std::string kNoEntry = "No such file or directory";
+
+std::string normalised(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    auto slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = slash + 1;
+  }
+  std::string result;
+  for (const auto& part : parts) result += "/" + part;
+  return result.empty() ? "/" : result;
+}
+
+bool below(const std::string& path, const std::string& directory) {
+  return path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
+         (directory == "/" || path[directory.size()] == '/');
+}
+
+RunPlan completeRun(const FakeRun&) {
+  return RunPlan{"Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]\r\n"
+                 "Writing new Security file...\r\n"
+                 "Normal Program Termination...............\r\n"};
+}
+
+}  // namespace
+
+FakeHost::FakeHost() : host_{*this, *this, *this, *this, *this} {}
+FakeHost::~FakeHost() = default;
+
+std::string FakeHost::parentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string FakeHost::nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+const FakeHost::Entry* FakeHost::find(const std::string& path) const {
+  static const Entry root{Kind::Directory, nullptr, {}, true, false};
+  if (path == "/") return &root;
+  auto found = tree_.find(path);
+  return found == tree_.end() ? nullptr : &found->second;
+}
+
+// --- The tree ---------------------------------------------------------------
+
+void FakeHost::put(const std::string& path, Entry entry) {
+  drop(path);
+  if (entry.inode) ++entry.inode->names;
+  tree_[path] = std::move(entry);
+  changed(path);
+}
+
+void FakeHost::drop(const std::string& path) {
+  auto found = tree_.find(path);
+  if (found == tree_.end()) return;
+  if (found->second.inode) --found->second.inode->names;
+  tree_.erase(found);
+}
+
+void FakeHost::makeDirectory(const std::string& path) {
+  if (path == "/" || find(path) != nullptr) return;
+  makeDirectory(parentOf(path));
+  put(path, Entry{Kind::Directory, nullptr, {}, true, false});
+}
+
+void FakeHost::writeFile(const std::string& path, const std::string& bytes) {
+  makeDirectory(parentOf(path));
+  const Entry* existing = find(path);
+  if (existing != nullptr && existing->kind == Kind::File) {
+    existing->inode->bytes = bytes;
+    changed(path);  // a close after writing
+    return;
+  }
+  put(path, Entry{Kind::File, std::make_shared<Inode>(Inode{bytes, 0, 0}), {}, true, false});
+}
+
+void FakeHost::makeLink(const std::string& path, const std::string& target) {
+  makeDirectory(parentOf(path));
+  put(path, Entry{Kind::Link, nullptr, target, true, false});
+}
+
+void FakeHost::makeHardLink(const std::string& path, const std::string& existing) {
+  Entry entry = tree_.at(existing);
+  put(path, entry);
+}
+
+void FakeHost::makeFifo(const std::string& path) {
+  makeDirectory(parentOf(path));
+  put(path, Entry{Kind::Fifo, nullptr, {}, true, false});
+}
+
+void FakeHost::makeUnreadable(const std::string& path) { tree_.at(path).readable = false; }
+void FakeHost::makeExecutable(const std::string& path) { tree_.at(path).executable = true; }
+
+void FakeHost::erase(const std::string& path) {
+  lost(path);
+  for (auto entry = tree_.begin(); entry != tree_.end();) {
+    if (entry->first == path || below(entry->first, path)) {
+      if (entry->second.inode) --entry->second.inode->names;
+      entry = tree_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
+void FakeHost::move(const std::string& from, const std::string& to) {
+  lost(from);
+  std::map<std::string, Entry> moved;
+  for (auto entry = tree_.begin(); entry != tree_.end();) {
+    if (entry->first == from || below(entry->first, from)) {
+      moved[to + entry->first.substr(from.size())] = std::move(entry->second);
+      entry = tree_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+  for (auto& [path, entry] : moved) tree_[path] = std::move(entry);
+  changed(to);
+}
+
+bool FakeHost::exists(const std::string& path) const { return find(path) != nullptr; }
+
+std::optional<std::string> FakeHost::content(const std::string& path) const {
+  const Entry* entry = find(path);
+  if (entry == nullptr || entry->kind != Kind::File) return std::nullopt;
+  return entry->inode->bytes;
+}
+
+std::vector<std::string> FakeHost::namesIn(const std::string& directory) const {
+  std::vector<std::string> names;
+  for (const auto& [path, entry] : tree_) {
+    if (parentOf(path) == directory && path != directory) names.push_back(nameOf(path));
+  }
+  return names;
+}
+
+// --- Watches ------------------------------------------------------------------
+
+void FakeHost::changed(const std::string& path) {
+  const std::string directory = parentOf(path);
+  for (const auto& [id, watched] : watches_) {
+    if (watched.directory == directory) {
+      queue_.push_back(Happening{Happening::Kind::Changed, id, namelessChanges ? "" : nameOf(path), -1, {}});
+    }
+  }
+}
+
+void FakeHost::lost(const std::string& directory) {
+  for (auto watched = watches_.begin(); watched != watches_.end();) {
+    if (watched->second.directory == directory || below(watched->second.directory, directory)) {
+      queue_.push_back(Happening{Happening::Kind::Lost, watched->first, {}, -1, {}});
+      watched = watches_.erase(watched);
+    } else {
+      ++watched;
+    }
+  }
+}
+
+int FakeHost::watch(const std::string& directory, std::string& problem) {
+  const Entry* entry = find(directory);
+  if (entry == nullptr || entry->kind != Kind::Directory) {
+    problem = kNoEntry;
+    return -1;
+  }
+  for (auto& [id, watched] : watches_) {
+    if (watched.directory == directory) {
+      ++watched.uses;
+      return id;
+    }
+  }
+  watches_[nextWatch_] = Watch{directory, 1};
+  return nextWatch_++;
+}
+
+void FakeHost::unwatch(int watch) {
+  auto found = watches_.find(watch);
+  if (found != watches_.end() && --found->second.uses == 0) watches_.erase(found);
+}
+
+// --- NodeFiles ------------------------------------------------------------------
+
+std::optional<std::vector<std::string>> FakeHost::list(const std::string& directory) {
+  const Entry* entry = find(directory);
+  if (entry == nullptr || entry->kind != Kind::Directory) return std::nullopt;
+  return namesIn(directory);
+}
+
+bool FakeHost::isDirectory(const std::string& path) {
+  const Entry* entry = find(path);
+  for (int hops = 0; entry != nullptr && entry->kind == Kind::Link && hops < 8; ++hops) entry = find(entry->target);
+  return entry != nullptr && entry->kind == Kind::Directory;
+}
+
+bool FakeHost::isExecutable(const std::string& path) {
+  const Entry* entry = find(path);
+  return entry != nullptr && entry->kind == Kind::File && entry->executable;
+}
+
+Problem FakeHost::rename(const std::string& from, const std::string& to) {
+  const Entry* source = find(from);
+  if (source == nullptr) return kNoEntry;
+  if (from == to) return std::nullopt;
+  const Entry* target = find(to);
+  if (target != nullptr && target->kind == Kind::Directory) {
+    if (source->kind != Kind::Directory) return std::string("Is a directory");
+    if (!namesIn(to).empty()) return std::string("Directory not empty");
+  }
+  if (target != nullptr && target->kind != Kind::Directory && source->kind == Kind::Directory) {
+    return std::string("Not a directory");
+  }
+  if (source->kind == Kind::Directory) {
+    drop(to);
+    move(from, to);
+    return std::nullopt;
+  }
+  Entry entry = *source;
+  drop(from);
+  put(to, entry);
+  return std::nullopt;
+}
+
+Problem FakeHost::remove(const std::string& path) {
+  const Entry* entry = find(path);
+  if (entry == nullptr) return kNoEntry;
+  if (entry->kind == Kind::Directory) return std::string("Is a directory");
+  drop(path);
+  return std::nullopt;
+}
+
+std::optional<std::string> FakeHost::readStart(const std::string& path, std::size_t limit) {
+  const Entry* entry = find(path);
+  for (int hops = 0; entry != nullptr && entry->kind == Kind::Link && hops < 8; ++hops) entry = find(entry->target);
+  if (entry == nullptr || entry->kind != Kind::File || !entry->readable) return std::nullopt;
+  return entry->inode->bytes.substr(0, limit);
+}
+
+CaptureOpen FakeHost::openCapture(const std::string& path) {
+  CaptureOpen result;
+  const Entry* entry = find(path);
+  if (entry == nullptr) {
+    const Entry* directory = find(parentOf(path));
+    if (directory == nullptr || directory->kind != Kind::Directory) {
+      result.problem = kNoEntry;
+      return result;
+    }
+    put(path, Entry{Kind::File, std::make_shared<Inode>(), {}, true, false});
+    entry = find(path);
+  }
+  if (entry->kind == Kind::Link) {
+    result.problem = "Too many levels of symbolic links";
+    return result;
+  }
+  if (entry->kind == Kind::Directory) {
+    result.problem = "Is a directory";
+    return result;
+  }
+  if (entry->kind == Kind::Fifo || !entry->readable) {
+    result.problem = entry->readable ? "Invalid argument" : "Permission denied";
+    return result;
+  }
+  if (entry->inode->holders > 0) {
+    result.state = CaptureOpen::State::Busy;
+    return result;
+  }
+  ++entry->inode->holders;
+  result.state = CaptureOpen::State::Held;
+  result.handle = nextCapture_++;
+  captures_[result.handle] = Capture{entry->inode, path, bridge_};
+  return result;
+}
+
+Problem FakeHost::emptyCapture(CaptureHandle handle) {
+  captures_.at(handle).inode->bytes.clear();
+  return std::nullopt;
+}
+
+Problem FakeHost::appendCapture(CaptureHandle handle, std::string_view bytes) {
+  captures_.at(handle).inode->bytes += bytes;
+  return std::nullopt;
+}
+
+std::string FakeHost::readCapture(CaptureHandle handle, std::size_t limit) {
+  return captures_.at(handle).inode->bytes.substr(0, limit);
+}
+
+void FakeHost::closeCapture(CaptureHandle handle) {
+  auto found = captures_.find(handle);
+  if (found == captures_.end()) return;
+  --found->second.inode->holders;
+  const Entry* entry = find(found->second.path);
+  if (entry != nullptr && entry->inode == found->second.inode) changed(found->second.path);
+  captures_.erase(found);
+}
+
+std::string FakeHost::join(const std::string& directory, const std::string& name) {
+  if (directory.empty() || directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string FakeHost::absolute(const std::string& path, const std::string& base) {
+  if (!path.empty() && path.front() == '/') return normalised(path);
+  return normalised((base.empty() ? std::string("/work") : base) + "/" + path);
+}
+
+std::string FakeHost::directoryOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return parentOf(path);
+}
+
+// --- Runs -------------------------------------------------------------------------
+
+RunStart FakeHost::start(const RunSpec& spec) {
+  if (startProblem) return RunStart{-1, *startProblem};
+  const Entry* directory = find(spec.directory);
+  if (directory == nullptr || directory->kind != Kind::Directory) {
+    return RunStart{-1, "cannot enter " + spec.directory + ": " + kNoEntry};
+  }
+  const Capture& capture = captures_.at(spec.capture);
+  FakeRun run{static_cast<RunId>(runs_.size() + 1), bridge_, spec.program, spec.directory, spec.environment, now_,
+              false};
+  runs_.push_back(run);
+  RunPlan plan = program ? program(runs_.back()) : completeRun(runs_.back());
+  ++capture.inode->holders;
+  live_[run.id] = Live{runs_.size() - 1, capture.inode, capture.path, plan};
+  if (!plan.holds) at(now_ + plan.lastsMs, [this, id = run.id] { finishRun(id); });
+  return RunStart{run.id, {}};
+}
+
+void FakeHost::finishRun(RunId id) {
+  auto found = live_.find(id);
+  if (found == live_.end()) return;
+  Live live = std::move(found->second);
+  live_.erase(found);
+  FakeRun& run = runs_[live.index];
+  run.ended = true;
+  live.capture->bytes += live.plan.console;
+  --live.capture->holders;
+  const Entry* entry = find(live.capturePath);
+  if (entry != nullptr && entry->inode == live.capture) changed(live.capturePath);
+  // Only the bridge that started it is told: a run is the child of one process.
+  if (run.bridge == bridge_) {
+    Happening ended{Happening::Kind::RunEnded, -1, {}, run.id, live.plan.end};
+    queue_.push_back(ended);
+  }
+}
+
+void FakeHost::endRun(RunId id) { finishRun(id); }
+
+int FakeHost::runsIn(const std::string& directory) const {
+  return static_cast<int>(
+      std::count_if(runs_.begin(), runs_.end(), [&](const FakeRun& run) { return run.directory == directory; }));
+}
+
+// --- Time ---------------------------------------------------------------------------
+
+void FakeHost::at(std::int64_t ms, std::function<void()> action) {
+  script_.push_back(Scheduled{ms, order_++, std::move(action)});
+}
+
+void FakeHost::stop() { queue_.push_back(Happening{Happening::Kind::Stop, -1, {}, -1, {}}); }
+
+void FakeHost::crash() { crashing_ = true; }
+
+void FakeHost::overflow() {
+  std::erase_if(queue_, [](const Happening& happening) { return happening.kind == Happening::Kind::Changed; });
+  queue_.push_back(Happening{Happening::Kind::LookAll, -1, {}, -1, {}});
+}
+
+void FakeHost::crashNow() {
+  crashing_ = false;
+  for (auto& [handle, capture] : captures_) {
+    if (capture.bridge == bridge_) --capture.inode->holders;
+  }
+  std::erase_if(captures_, [this](const auto& entry) { return entry.second.bridge == bridge_; });
+  watches_.clear();
+  queue_.clear();
+  throw Crash{};
+}
+
+void FakeHost::restart() { ++bridge_; }
+
+std::vector<Happening> FakeHost::wait(int timeoutMs) {
+  if (++waits_ > kMaxWaits) throw std::runtime_error("the serve loop did not stop");
+  if (crashing_) crashNow();
+  const std::int64_t deadline = now_ + std::max(0, timeoutMs);
+  while (queue_.empty()) {
+    auto next = std::min_element(script_.begin(), script_.end(), [](const Scheduled& a, const Scheduled& b) {
+      return a.ms != b.ms ? a.ms < b.ms : a.order < b.order;
+    });
+    if (next == script_.end() || next->ms > deadline) {
+      now_ = deadline;
+      break;
+    }
+    now_ = std::max(now_, next->ms);
+    auto action = std::move(next->action);
+    script_.erase(next);
+    action();
+    if (crashing_) crashNow();
+  }
+  std::vector<Happening> happened;
+  happened.swap(queue_);
+  return happened;
+}
+
+// --- The log ------------------------------------------------------------------------
+
+int FakeHost::logCount(const std::string& text) const {
+  return static_cast<int>(
+      std::count_if(log_.begin(), log_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+std::string FakeHost::logText() const {
+  std::string text;
+  for (const auto& line : log_) text += line + "\n";
+  return text;
+}
+
+}  // namespace tiercopy::bridge::fake
