@@ -44,6 +44,13 @@ std::optional<int> errorNumber(std::string_view line) {
 
 }  // namespace
 
+bool showsEnd(std::string_view console) {
+  for (auto line : consoleLines(console)) {
+    if (line == kTermination || errorNumber(line)) return true;
+  }
+  return false;
+}
+
 std::string runOutcome(std::string_view console, const std::optional<RunEnd>& end) {
   std::optional<int> error;
   std::string fatal;

@@ -27,27 +27,68 @@ struct CaptureOpen {
   std::string problem;  // when Failed
 };
 
+// What stands at a path; a link there is looked at, not followed.
+struct EntryFacts {
+  enum class Kind {
+    Missing,
+    File,
+    Directory,
+    Link,     // a symbolic link or another reparse point
+    Special,  // a FIFO, a device or a socket
+  } kind = Kind::Missing;
+  bool otherNames = false;  // a file that has other names too (hard links)
+  bool readable = true;
+};
+
+// What the bridge's own names may hold: a file that is only theirs.
+inline bool plainFile(const EntryFacts& facts) {
+  return facts.kind == EntryFacts::Kind::File && !facts.otherNames && facts.readable;
+}
+
+// The lock that keeps a node directory to one bridge.
+using LockHandle = int;
+
+struct NodeLock {
+  enum class State { Ours, Others, Failed } state = State::Failed;
+  LockHandle handle = -1;
+  std::string holder;   // when Others: the number of the process that holds it, or nothing when unknown
+  std::string problem;  // when Failed
+};
+
 class NodeFiles {
  public:
   virtual ~NodeFiles() = default;
   // The names in a directory; nothing when it is not there (or not a directory).
   virtual std::optional<std::vector<std::string>> list(const std::string& directory) = 0;
+  virtual EntryFacts facts(const std::string& path) = 0;
   virtual bool isDirectory(const std::string& path) = 0;
   virtual bool isExecutable(const std::string& path) = 0;
-  // Replaces `to` when it exists.
+  // Replaces `to` when it exists and is not a directory.
   virtual Problem rename(const std::string& from, const std::string& to) = 0;
+  // A file or a link (never what it leads to), or an empty directory.
   virtual Problem remove(const std::string& path) = 0;
   // At most `limit` bytes from the start of a file; nothing when it cannot be read.
   virtual std::optional<std::string> readStart(const std::string& path, std::size_t limit) = 0;
-  // Opens (creating it when missing) a capture file for this bridge alone. Busy
-  // while a run that a bridge started still has it: that run outlives a bridge
-  // that crashed, so a restarted bridge can wait for it instead of starting another.
-  virtual CaptureOpen openCapture(const std::string& path) = 0;
-  virtual Problem emptyCapture(CaptureHandle handle) = 0;
+  // A new file holding `bytes`; refused when anything, a link included, is in its place.
+  virtual Problem createFile(const std::string& path, std::string_view bytes) = 0;
+
+  // A new capture file for this bridge alone, refused as createFile is. A run
+  // that has it keeps it busy, also past a bridge that crashed.
+  virtual CaptureOpen createCapture(const std::string& path) = 0;
+  // The capture file an earlier bridge made: Busy while a run it started still
+  // has it, so that a restarted bridge waits for that run instead of starting
+  // another. Fails for anything but a plain file.
+  virtual CaptureOpen openEarlierCapture(const std::string& path) = 0;
   virtual Problem appendCapture(CaptureHandle handle, std::string_view bytes) = 0;
   // At most `limit` bytes from its start, also when its name was deleted meanwhile.
   virtual std::string readCapture(CaptureHandle handle, std::size_t limit) = 0;
   virtual void closeCapture(CaptureHandle handle) = 0;
+
+  // Takes the lock in the file `path` (creating it) and writes this process
+  // into it; Others while another process holds it. The lock goes with the
+  // process, and a run never inherits it. Fails for anything but a plain file.
+  virtual NodeLock lockNode(const std::string& path) = 0;
+  virtual void unlockNode(LockHandle handle) = 0;
 
   // Path rules of the host.
   virtual std::string join(const std::string& directory, const std::string& name) = 0;
@@ -59,6 +100,10 @@ class NodeFiles {
   virtual std::string ownDirectory() = 0;
   // The program's file name on this host ("tiercopy", "tiercopy.exe").
   virtual std::string programFileName() = 0;
+  // `path` is `folder` or lies below it, by the host's rule for names (both absolute).
+  virtual bool within(const std::string& path, const std::string& folder) = 0;
+  // What a run sees as drive C: when no drive is mapped.
+  virtual std::string unmappedDriveC() = 0;
 };
 
 using RunId = std::int64_t;
@@ -105,8 +150,10 @@ class Runs {
 class Events {
  public:
   virtual ~Events() = default;
-  // A watch on a directory; -1 when the host cannot watch it (it is then
-  // only looked at by the periodic look).
+  // A watch on a directory, for its entries and its own going; -1 when the
+  // host cannot watch it (it is then only looked at by the periodic look).
+  // Two watches on one directory may be one: each is unwatched, and a Lost
+  // happening ends them all.
   virtual int watch(const std::string& directory, std::string& problem) = 0;
   virtual void unwatch(int watch) = 0;
   // Waits up to `timeoutMs` (0: just looks) for happenings; returns early

@@ -91,7 +91,7 @@ void FakeHost::writeFile(const std::string& path, const std::string& bytes) {
     changed(path);  // a close after writing
     return;
   }
-  put(path, Entry{Kind::File, std::make_shared<Inode>(Inode{bytes, 0, 0}), {}, true, false});
+  put(path, Entry{Kind::File, std::make_shared<Inode>(Inode{bytes, 0, 0, 0}), {}, true, false});
 }
 
 void FakeHost::makeLink(const std::string& path, const std::string& target) {
@@ -243,7 +243,10 @@ Problem FakeHost::rename(const std::string& from, const std::string& to) {
 Problem FakeHost::remove(const std::string& path) {
   const Entry* entry = find(path);
   if (entry == nullptr) return kNoEntry;
-  if (entry->kind == Kind::Directory) return std::string("Is a directory");
+  if (entry->kind == Kind::Directory) {
+    if (!namesIn(path).empty()) return std::string("Directory not empty");
+    lost(path);
+  }
   drop(path);
   return std::nullopt;
 }
@@ -255,28 +258,78 @@ std::optional<std::string> FakeHost::readStart(const std::string& path, std::siz
   return entry->inode->bytes.substr(0, limit);
 }
 
-CaptureOpen FakeHost::openCapture(const std::string& path) {
+EntryFacts FakeHost::facts(const std::string& path) {
+  EntryFacts facts;
+  const Entry* entry = find(path);
+  if (entry == nullptr) return facts;
+  switch (entry->kind) {
+    case Kind::File:
+      facts.kind = EntryFacts::Kind::File;
+      facts.otherNames = entry->inode->names > 1;
+      facts.readable = entry->readable;
+      break;
+    case Kind::Directory:
+      facts.kind = EntryFacts::Kind::Directory;
+      break;
+    case Kind::Link:
+      facts.kind = EntryFacts::Kind::Link;
+      break;
+    case Kind::Fifo:
+      facts.kind = EntryFacts::Kind::Special;
+      break;
+  }
+  return facts;
+}
+
+// The refusals of an open that follows no link and wants a file of one name.
+Problem FakeHost::unplain(const Entry* entry) const {
+  if (entry->kind == Kind::Link) return std::string("Too many levels of symbolic links");
+  if (entry->kind != Kind::File || entry->inode->names > 1) return std::string("not a plain file");
+  if (!entry->readable) return std::string("Permission denied");
+  return std::nullopt;
+}
+
+CaptureOpen FakeHost::newFile(const std::string& path, const std::string& bytes) {
+  CaptureOpen result;
+  if (find(path) != nullptr) {
+    result.problem = "File exists";
+    return result;
+  }
+  const Entry* directory = find(parentOf(path));
+  if (directory == nullptr || directory->kind != Kind::Directory) {
+    result.problem = kNoEntry;
+    return result;
+  }
+  put(path, Entry{Kind::File, std::make_shared<Inode>(Inode{bytes, 0, 0, 0}), {}, true, false});
+  result.state = CaptureOpen::State::Held;
+  return result;
+}
+
+Problem FakeHost::createFile(const std::string& path, std::string_view bytes) {
+  CaptureOpen made = newFile(path, std::string(bytes));
+  if (made.state != CaptureOpen::State::Held) return made.problem;
+  return std::nullopt;
+}
+
+CaptureOpen FakeHost::createCapture(const std::string& path) {
+  CaptureOpen result = newFile(path, {});
+  if (result.state != CaptureOpen::State::Held) return result;
+  const Entry* entry = find(path);
+  ++entry->inode->holders;
+  result.handle = nextCapture_++;
+  captures_[result.handle] = Capture{entry->inode, path, bridge_};
+  return result;
+}
+
+CaptureOpen FakeHost::openEarlierCapture(const std::string& path) {
   CaptureOpen result;
   const Entry* entry = find(path);
   if (entry == nullptr) {
-    const Entry* directory = find(parentOf(path));
-    if (directory == nullptr || directory->kind != Kind::Directory) {
-      result.problem = kNoEntry;
-      return result;
-    }
-    put(path, Entry{Kind::File, std::make_shared<Inode>(), {}, true, false});
-    entry = find(path);
-  }
-  if (entry->kind == Kind::Link) {
-    result.problem = "Too many levels of symbolic links";
+    result.problem = kNoEntry;
     return result;
   }
-  if (entry->kind == Kind::Directory) {
-    result.problem = "Is a directory";
-    return result;
-  }
-  if (entry->kind == Kind::Fifo || !entry->readable) {
-    result.problem = entry->readable ? "Invalid argument" : "Permission denied";
+  if (auto problem = unplain(entry)) {
+    result.problem = *problem;
     return result;
   }
   if (entry->inode->holders > 0) {
@@ -290,9 +343,58 @@ CaptureOpen FakeHost::openCapture(const std::string& path) {
   return result;
 }
 
-Problem FakeHost::emptyCapture(CaptureHandle handle) {
-  captures_.at(handle).inode->bytes.clear();
-  return std::nullopt;
+NodeLock FakeHost::lockNode(const std::string& path) {
+  NodeLock result;
+  if (find(path) == nullptr) {
+    CaptureOpen made = newFile(path, {});
+    if (made.state != CaptureOpen::State::Held) {
+      result.problem = made.problem;
+      return result;
+    }
+  }
+  const Entry* entry = find(path);
+  if (auto problem = unplain(entry)) {
+    result.problem = *problem;
+    return result;
+  }
+  Inode& inode = *entry->inode;
+  if (inode.lockedBy != 0) {
+    result.state = NodeLock::State::Others;
+    std::string digits;
+    for (char c : inode.bytes) {
+      if (c < '0' || c > '9') break;
+      digits += c;
+    }
+    result.holder = digits;
+    return result;
+  }
+  inode.lockedBy = bridge_;
+  inode.bytes = std::to_string(1000 + bridge_) + "\n";
+  result.state = NodeLock::State::Ours;
+  result.handle = nextCapture_++;
+  locks_[result.handle] = entry->inode;
+  return result;
+}
+
+void FakeHost::unlockNode(LockHandle handle) {
+  auto found = locks_.find(handle);
+  if (found == locks_.end()) return;
+  found->second->lockedBy = 0;
+  locks_.erase(found);
+}
+
+void FakeHost::holdLock(const std::string& path, int process) {
+  writeFile(path, std::to_string(process) + "\n");
+  tree_.at(path).inode->lockedBy = -process;
+}
+
+bool FakeHost::locked(const std::string& path) const {
+  const Entry* entry = find(path);
+  return entry != nullptr && entry->inode && entry->inode->lockedBy == bridge_;
+}
+
+bool FakeHost::within(const std::string& path, const std::string& folder) {
+  return path == folder || below(path, folder);
 }
 
 Problem FakeHost::appendCapture(CaptureHandle handle, std::string_view bytes) {
@@ -394,6 +496,9 @@ void FakeHost::crashNow() {
     if (capture.bridge == bridge_) --capture.inode->holders;
   }
   std::erase_if(captures_, [this](const auto& entry) { return entry.second.bridge == bridge_; });
+  // A process's locks go with it.
+  for (auto& [handle, inode] : locks_) inode->lockedBy = 0;
+  locks_.clear();
   watches_.clear();
   queue_.clear();
   throw Crash{};

@@ -63,6 +63,10 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   bool exists(const std::string& path) const;
   std::optional<std::string> content(const std::string& path) const;
   std::vector<std::string> namesIn(const std::string& directory) const;
+  // Another process holds the lock in the file `path`, which names it.
+  void holdLock(const std::string& path, int process);
+  // The bridge serving now holds the lock in `path`.
+  bool locked(const std::string& path) const;
 
   // --- Runs.
   std::function<RunPlan(const FakeRun&)> program;  // default: a complete run in 5 ms
@@ -95,16 +99,22 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   Problem rename(const std::string& from, const std::string& to) override;
   Problem remove(const std::string& path) override;
   std::optional<std::string> readStart(const std::string& path, std::size_t limit) override;
-  CaptureOpen openCapture(const std::string& path) override;
-  Problem emptyCapture(CaptureHandle handle) override;
+  EntryFacts facts(const std::string& path) override;
+  Problem createFile(const std::string& path, std::string_view bytes) override;
+  CaptureOpen createCapture(const std::string& path) override;
+  CaptureOpen openEarlierCapture(const std::string& path) override;
   Problem appendCapture(CaptureHandle handle, std::string_view bytes) override;
   std::string readCapture(CaptureHandle handle, std::size_t limit) override;
   void closeCapture(CaptureHandle handle) override;
+  NodeLock lockNode(const std::string& path) override;
+  void unlockNode(LockHandle handle) override;
   std::string join(const std::string& directory, const std::string& name) override;
   std::string absolute(const std::string& path, const std::string& base) override;
   std::string directoryOf(const std::string& path) override;
   std::string ownDirectory() override { return "/usr/bin"; }
   std::string programFileName() override { return "tiercopy"; }
+  bool within(const std::string& path, const std::string& folder) override;
+  std::string unmappedDriveC() override { return "the host root /"; }
 
   // Runs
   RunStart start(const RunSpec& spec) override;
@@ -128,6 +138,7 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
     std::string bytes;
     int holders = 0;  // open capture handles and live runs that have it
     int names = 0;
+    int lockedBy = 0;  // a bridge, or minus another process
   };
   enum class Kind { File, Directory, Link, Fifo };
   struct Entry {
@@ -161,6 +172,9 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   static std::string parentOf(const std::string& path);
   static std::string nameOf(const std::string& path);
   const Entry* find(const std::string& path) const;
+  // What a bridge's own file may be opened as: nothing when it may.
+  Problem unplain(const Entry* entry) const;
+  CaptureOpen newFile(const std::string& path, const std::string& bytes);
   // Tells the watch on `path`'s directory that `path` changed.
   void changed(const std::string& path);
   void lost(const std::string& directory);
@@ -172,6 +186,7 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   BridgeHost host_;
   std::map<std::string, Entry> tree_;
   std::map<CaptureHandle, Capture> captures_;
+  std::map<LockHandle, std::shared_ptr<Inode>> locks_;
   CaptureHandle nextCapture_ = 3;
   std::vector<FakeRun> runs_;
   std::map<RunId, Live> live_;

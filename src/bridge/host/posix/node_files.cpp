@@ -46,7 +46,9 @@ bridge::Problem Files::rename(const std::string& from, const std::string& to) {
 }
 
 bridge::Problem Files::remove(const std::string& path) {
-  if (::unlink(path.c_str()) == 0) return std::nullopt;
+  struct stat info {};
+  const bool directory = ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if ((directory ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0) return std::nullopt;
   return systemProblem(errno);
 }
 
@@ -77,20 +79,110 @@ std::string Files::readCapture(bridge::CaptureHandle handle, std::size_t limit) 
   return readFrom(handle, limit);
 }
 
-// A link in its place is refused, so the bridge never writes outside the node.
+namespace {
+
+// A new file that nothing stands in the place of: no link is followed, no
+// other name of a file is written through.
+int createFresh(const std::string& path, std::string& problem) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) problem = systemProblem(errno);
+  return fd;
+}
+
+bool onlyName(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+// 0 when taken, else the errno.
+int lockWhole(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// The process number a lock file names, or nothing.
+std::string holderText(std::string_view bytes) {
+  std::string digits;
+  for (char c : bytes) {
+    if (c < '0' || c > '9') break;
+    digits += c;
+  }
+  return digits;
+}
+
+bridge::Problem writeAt(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return systemProblem(errno);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    at += put;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bridge::EntryFacts Files::facts(const std::string& path) {
+  using Kind = bridge::EntryFacts::Kind;
+  bridge::EntryFacts facts;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return facts;
+  if (S_ISREG(info.st_mode)) {
+    facts.kind = Kind::File;
+    facts.otherNames = info.st_nlink > 1;
+    facts.readable = ::access(path.c_str(), R_OK) == 0;
+  } else if (S_ISDIR(info.st_mode)) {
+    facts.kind = Kind::Directory;
+  } else if (S_ISLNK(info.st_mode)) {
+    facts.kind = Kind::Link;
+  } else {
+    facts.kind = Kind::Special;
+  }
+  return facts;
+}
+
+bridge::Problem Files::createFile(const std::string& path, std::string_view bytes) {
+  std::string problem;
+  int fd = createFresh(path, problem);
+  if (fd < 0) return problem;
+  auto written = writeAt(fd, bytes, 0);
+  ::close(fd);
+  return written;
+}
+
 // The capture file carries a whole-file lock on its open file description. A
 // run gets that description as its standard output, so the lock lasts as
 // long as the run, also past the bridge that started it.
-bridge::CaptureOpen Files::openCapture(const std::string& path) {
+bridge::CaptureOpen Files::createCapture(const std::string& path) {
   bridge::CaptureOpen result;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = createFresh(path, result.problem);
+  if (fd < 0) return result;
+  if (int error = lockWhole(fd); error != 0) {
+    ::close(fd);
+    result.problem = systemProblem(error);
+    return result;
+  }
+  result.state = bridge::CaptureOpen::State::Held;
+  result.handle = fd;
+  return result;
+}
+
+bridge::CaptureOpen Files::openEarlierCapture(const std::string& path) {
+  bridge::CaptureOpen result;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     result.problem = systemProblem(errno);
     return result;
   }
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    const int error = errno;
+  if (!onlyName(fd)) {
+    ::close(fd);
+    result.problem = "not a plain file";
+    return result;
+  }
+  if (int error = lockWhole(fd); error != 0) {
     ::close(fd);
     if (error == EWOULDBLOCK) {
       result.state = bridge::CaptureOpen::State::Busy;
@@ -104,11 +196,6 @@ bridge::CaptureOpen Files::openCapture(const std::string& path) {
   return result;
 }
 
-bridge::Problem Files::emptyCapture(bridge::CaptureHandle handle) {
-  if (::ftruncate(handle, 0) != 0 || ::lseek(handle, 0, SEEK_SET) < 0) return systemProblem(errno);
-  return std::nullopt;
-}
-
 bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t put = ::write(handle, bytes.data(), bytes.size());
@@ -117,6 +204,50 @@ bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_v
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return std::nullopt;
+}
+
+// The lock file stays: removing it would let a second bridge lock a new file
+// while the first still holds the old one.
+bridge::NodeLock Files::lockNode(const std::string& path) {
+  bridge::NodeLock result;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    result.problem = systemProblem(errno);
+    return result;
+  }
+  if (!onlyName(fd)) {
+    ::close(fd);
+    result.problem = "not a plain file";
+    return result;
+  }
+  if (int error = lockWhole(fd); error != 0) {
+    if (error == EWOULDBLOCK) {
+      result.state = bridge::NodeLock::State::Others;
+      result.holder = holderText(readFrom(fd, 64));
+    } else {
+      result.problem = systemProblem(error);
+    }
+    ::close(fd);
+    return result;
+  }
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) != 0) {
+    result.problem = systemProblem(errno);
+    ::close(fd);
+    return result;
+  }
+  if (auto problem = writeAt(fd, pid, 0)) {
+    result.problem = *problem;
+    ::close(fd);
+    return result;
+  }
+  result.state = bridge::NodeLock::State::Ours;
+  result.handle = fd;
+  return result;
+}
+
+void Files::unlockNode(bridge::LockHandle handle) {
+  if (handle >= 0) ::close(handle);
 }
 
 void Files::closeCapture(bridge::CaptureHandle handle) {
@@ -162,6 +293,11 @@ std::string Files::directoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+bool Files::within(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 std::string Files::ownDirectory() {

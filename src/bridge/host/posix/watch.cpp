@@ -35,12 +35,15 @@ int DirectoryWatcher::add(const std::string& directory, std::string& problem) {
     problem = std::strerror(errno);
     return -1;
   }
-  live_.insert(watch);
+  ++live_[watch];  // inotify gives a directory one watch, however often it is asked
   return watch;
 }
 
 void DirectoryWatcher::remove(int watch) {
-  if (live_.erase(watch) > 0) ::inotify_rm_watch(fd_, watch);
+  auto found = live_.find(watch);
+  if (found == live_.end() || --found->second > 0) return;
+  live_.erase(found);
+  ::inotify_rm_watch(fd_, watch);
 }
 
 void DirectoryWatcher::drain(std::vector<Happening>& into) {

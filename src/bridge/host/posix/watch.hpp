@@ -2,7 +2,7 @@
 // periodic look does the work.
 #pragma once
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,7 @@ class DirectoryWatcher {
 
  private:
   int fd_ = -1;
-  std::set<int> live_;
+  std::map<int, int> live_;  // watch and the number of its users
 };
 
 }  // namespace tiercopy::bridge::posix

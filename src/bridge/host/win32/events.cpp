@@ -113,7 +113,8 @@ bridge::RunStart Events::start(const bridge::RunSpec& spec) {
 int Events::watch(const std::string& directory, std::string& problem) {
   HANDLE change = ::FindFirstChangeNotificationW(
       wide(directory).c_str(), FALSE,
-      FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_ATTRIBUTES);
+      FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
+          FILE_NOTIFY_CHANGE_ATTRIBUTES);
   if (change == INVALID_HANDLE_VALUE) {
     problem = errorText(::GetLastError());
     return -1;

@@ -56,7 +56,11 @@ bridge::Problem Files::rename(const std::string& from, const std::string& to) {
 }
 
 bridge::Problem Files::remove(const std::string& path) {
-  if (::DeleteFileW(wide(path).c_str())) return std::nullopt;
+  const std::wstring name = wide(path);
+  DWORD attributes = ::GetFileAttributesW(name.c_str());
+  const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  // A directory link goes as a directory does, leaving what it leads to.
+  if (directory ? ::RemoveDirectoryW(name.c_str()) : ::DeleteFileW(name.c_str())) return std::nullopt;
   return lastProblem();
 }
 
@@ -69,19 +73,104 @@ std::optional<std::string> Files::readStart(const std::string& path, std::size_t
   return bytes;
 }
 
+namespace {
+
+constexpr DWORD kCaptureSharing = FILE_SHARE_READ | FILE_SHARE_DELETE;
+
+bool onlyName(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information;
+  return ::GetFileInformationByHandle(file, &information) &&
+         !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+         information.nNumberOfLinks == 1;
+}
+
+// A new file that nothing stands in the place of: CREATE_NEW refuses any
+// name that is there, a link included.
+HANDLE createFresh(const std::string& path, DWORD sharing) {
+  return ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bridge::Problem writeAll(HANDLE file, std::string_view bytes) {
+  DWORD put = 0;
+  if (!bytes.empty() && !::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr))
+    return lastProblem();
+  return std::nullopt;
+}
+
+// The node lock is one byte far beyond the file's text, so that a second
+// bridge can still read who holds it.
+constexpr DWORD kLockOffset = 0x40000000;
+
+std::string holderText(std::string_view bytes) {
+  std::string digits;
+  for (char c : bytes) {
+    if (c < '0' || c > '9') break;
+    digits += c;
+  }
+  return digits;
+}
+
+}  // namespace
+
+bridge::EntryFacts Files::facts(const std::string& path) {
+  using Kind = bridge::EntryFacts::Kind;
+  bridge::EntryFacts facts;
+  const std::wstring name = wide(path);
+  DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return facts;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    facts.kind = Kind::Link;
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    facts.kind = Kind::Directory;
+  } else {
+    facts.kind = Kind::File;
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      facts.readable = ::GetLastError() != ERROR_ACCESS_DENIED;
+    } else {
+      BY_HANDLE_FILE_INFORMATION information;
+      facts.otherNames = ::GetFileInformationByHandle(file, &information) && information.nNumberOfLinks > 1;
+      ::CloseHandle(file);
+    }
+  }
+  return facts;
+}
+
+bridge::Problem Files::createFile(const std::string& path, std::string_view bytes) {
+  HANDLE file = createFresh(path, FILE_SHARE_READ);
+  if (file == INVALID_HANDLE_VALUE) return lastProblem();
+  auto written = writeAll(file, bytes);
+  ::CloseHandle(file);
+  return written;
+}
+
+bridge::CaptureHandle Files::keep(HANDLE file) {
+  const bridge::CaptureHandle handle = next_++;
+  handles_[handle] = file;
+  return handle;
+}
+
 // The bridge's handle shares reading and deleting but not writing. A run gets
 // a duplicate as its standard output, so while that run lasts, also past the
 // bridge that started it, another open for writing is a sharing violation.
-bridge::CaptureOpen Files::openCapture(const std::string& path) {
+bridge::CaptureOpen Files::createCapture(const std::string& path) {
   bridge::CaptureOpen result;
-  const std::wstring name = wide(path);
-  DWORD attributes = ::GetFileAttributesW(name.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    result.problem = "a link is in its place";  // never followed out of the node
+  HANDLE file = createFresh(path, kCaptureSharing);
+  if (file == INVALID_HANDLE_VALUE) {
+    result.problem = *lastProblem();
     return result;
   }
-  HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  result.state = bridge::CaptureOpen::State::Held;
+  result.handle = keep(file);
+  return result;
+}
+
+bridge::CaptureOpen Files::openEarlierCapture(const std::string& path) {
+  bridge::CaptureOpen result;
+  HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kCaptureSharing, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     if (::GetLastError() == ERROR_SHARING_VIOLATION) {
       result.state = bridge::CaptureOpen::State::Busy;
@@ -90,22 +179,63 @@ bridge::CaptureOpen Files::openCapture(const std::string& path) {
     }
     return result;
   }
+  if (!onlyName(file)) {
+    ::CloseHandle(file);
+    result.problem = "not a plain file";
+    return result;
+  }
   result.state = bridge::CaptureOpen::State::Held;
-  result.handle = next_++;
-  captures_[result.handle] = file;
+  result.handle = keep(file);
   return result;
 }
 
-HANDLE Files::system(bridge::CaptureHandle handle) const {
-  auto found = captures_.find(handle);
-  return found == captures_.end() ? INVALID_HANDLE_VALUE : found->second;
+// The lock file stays: removing it would let a second bridge lock a new file
+// while the first still holds the old one.
+bridge::NodeLock Files::lockNode(const std::string& path) {
+  bridge::NodeLock result;
+  HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    result.problem = *lastProblem();
+    return result;
+  }
+  if (!onlyName(file)) {
+    ::CloseHandle(file);
+    result.problem = "not a plain file";
+    return result;
+  }
+  OVERLAPPED at{};
+  at.Offset = kLockOffset;
+  if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING) {
+      result.state = bridge::NodeLock::State::Others;
+      result.holder = holderText(readAll(file, 64));
+    } else {
+      result.problem = *lastProblem();
+    }
+    ::CloseHandle(file);
+    return result;
+  }
+  LARGE_INTEGER start{};
+  const std::string pid = std::to_string(::GetCurrentProcessId()) + "\r\n";
+  bridge::Problem problem;
+  if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) problem = lastProblem();
+  if (!problem) problem = writeAll(file, pid);
+  if (problem) {
+    ::CloseHandle(file);
+    result.problem = *problem;
+    return result;
+  }
+  result.state = bridge::NodeLock::State::Ours;
+  result.handle = keep(file);
+  return result;
 }
 
-bridge::Problem Files::emptyCapture(bridge::CaptureHandle handle) {
-  HANDLE file = system(handle);
-  LARGE_INTEGER start{};
-  if (::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file)) return std::nullopt;
-  return lastProblem();
+void Files::unlockNode(bridge::LockHandle handle) { closeCapture(handle); }
+
+HANDLE Files::system(bridge::CaptureHandle handle) const {
+  auto found = handles_.find(handle);
+  return found == handles_.end() ? INVALID_HANDLE_VALUE : found->second;
 }
 
 bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
@@ -122,10 +252,10 @@ std::string Files::readCapture(bridge::CaptureHandle handle, std::size_t limit) 
 }
 
 void Files::closeCapture(bridge::CaptureHandle handle) {
-  auto found = captures_.find(handle);
-  if (found == captures_.end()) return;
+  auto found = handles_.find(handle);
+  if (found == handles_.end()) return;
   ::CloseHandle(found->second);
-  captures_.erase(found);
+  handles_.erase(found);
 }
 
 std::string Files::join(const std::string& directory, const std::string& name) {
@@ -150,6 +280,17 @@ std::string Files::directoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 2 && path[1] == ':') return path.substr(0, 3);
   return path.substr(0, slash);
+}
+
+bool Files::within(const std::string& path, const std::string& folder) {
+  std::wstring inner = wide(path);
+  std::wstring outer = wide(folder);
+  while (!outer.empty() && isSeparator(outer.back())) outer.pop_back();
+  if (inner.size() < outer.size()) return false;
+  if (::CompareStringOrdinal(inner.data(), static_cast<int>(outer.size()), outer.data(),
+                             static_cast<int>(outer.size()), TRUE) != CSTR_EQUAL)
+    return false;
+  return inner.size() == outer.size() || isSeparator(inner[outer.size()]);
 }
 
 std::string Files::ownDirectory() {
