@@ -37,6 +37,18 @@ std::string NodeService::path(ServeContext& context, std::string_view name) cons
   return context.host.files.join(directory_, std::string(name));
 }
 
+void NodeService::passOver(ServeContext& context, const std::string& name) {
+  passedOver_[name] = context.host.files.facts(path(context, name)).kind;
+}
+
+bool NodeService::passedOver(ServeContext& context, const std::optional<std::string>& name) {
+  auto found = passedOver_.find(*name);
+  if (found == passedOver_.end()) return false;
+  if (context.host.files.facts(path(context, *name)).kind == found->second) return true;
+  passedOver_.erase(found);  // something new in its place
+  return false;
+}
+
 std::string NodeService::elapsed(ServeContext& context) const {
   return ", " + std::to_string(context.host.clock.nowMs() - startMs_) + " ms";
 }
@@ -113,13 +125,11 @@ void NodeService::look(ServeContext& context) {
       return;
     }
     if (watch_ < 0) rewatch(context);  // lost during a run, or not to be had so far
-    std::erase_if(passedOver_,
-                  [&](const std::string& name) { return std::find(names->begin(), names->end(), name) == names->end(); });
     auto taken = findDosName(*names, kTakenName);
     auto request = findDosName(*names, kRequestName);
-    if (taken && !passedOver_.contains(*taken)) {
+    if (taken && !passedOver(context, taken)) {
       takeUp(context, *names, *taken, true);
-    } else if (request && !passedOver_.contains(*request)) {
+    } else if (request && !passedOver(context, request)) {
       takeUp(context, *names, *request, false);
     } else {
       return;
@@ -255,7 +265,7 @@ void NodeService::finish(ServeContext& context, const std::string& outcome) {
     if (!files.remove(path(context, takenName_))) {
       line += "; request dropped";
     } else if (!missing(files.facts(path(context, takenName_)))) {
-      passedOver_.insert(takenName_);
+      passOver(context, takenName_);
     }
   }
   context.log.node(directory_, line);
@@ -288,7 +298,7 @@ void NodeService::refuse(ServeContext& context, const std::string& holder, const
   }
   if (!answered) line += "; no answer can be written";
   if (!missing(files.facts(path(context, holder))) && files.remove(path(context, holder))) {
-    passedOver_.insert(holder);
+    passOver(context, holder);
     line += "; " + holder + " is passed over while it stays";
   }
   context.log.node(directory_, line + elapsed(context));

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +76,8 @@ class NodeService {
   void rewatch(ServeContext& context);
   void unlock(ServeContext& context);
   std::string elapsed(ServeContext& context) const;
+  void passOver(ServeContext& context, const std::string& name);
+  bool passedOver(ServeContext& context, const std::optional<std::string>& name);
 
   std::string directory_;
   Phase phase_ = Phase::Idle;
@@ -87,8 +89,8 @@ class NodeService {
   std::string outputName_;   // the host spelling of TIERCOPY.OUT
   bool leftBehind_ = false;  // the request was taken up by an earlier bridge
   // Names that could neither be answered nor removed: each was refused once
-  // and is passed over while it stays.
-  std::set<std::string> passedOver_;
+  // and is passed over while the same kind of entry stays.
+  std::map<std::string, EntryFacts::Kind> passedOver_;
   RunId run_ = -1;
   CaptureHandle capture_ = -1;
   std::int64_t startMs_ = 0;

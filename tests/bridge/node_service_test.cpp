@@ -92,6 +92,12 @@ TEST(BridgeNodeCrash, TheNextBridgeAnswersTheRequestOnce) {
   const Case cases[] = {
       {"the run outlives the killed bridge", true, kComplete, 1, "complete (run started by an earlier bridge)"},
       {"the run died with the bridge", false, "", 2, "complete, 5 ms, request left by an earlier bridge"},
+      {"the run was cut short", false, kComplete.substr(0, 60), 2, "complete, 5 ms, request left by an earlier bridge"},
+      // Its output shows that it ended: answered from it, not run again.
+      {"the run ended while no bridge was up", false, kComplete, 1,
+       "complete (run by an earlier bridge, which ended before answering), 0 ms, request left by an earlier bridge"},
+      {"the run failed while no bridge was up", false, kTrap, 1,
+       "failed with error 53 (run by an earlier bridge, which ended before answering)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +121,7 @@ TEST(BridgeNodeCrash, TheNextBridgeAnswersTheRequestOnce) {
     s.stopAt(2000);
     EXPECT_EQ(s.serve({kNode}), 0);
     EXPECT_TRUE(s.answered(kNode));
-    EXPECT_EQ(s.output(kNode), kComplete);
+    EXPECT_EQ(s.output(kNode), c.runs == 1 ? c.console : kComplete);
     EXPECT_EQ(s.fake.runsIn(kNode), c.runs);
     EXPECT_EQ(s.fake.logCount(kNode + ": " + c.logged), 1) << s.fake.logText();
   }
@@ -163,11 +169,14 @@ TEST(BridgeNodeDirectory, GoneAndBackIsReportedOnceAndServedAgain) {
       s.fake.at(3000, [&] { c.back(s.fake); });
       s.askAt(3001, kNode);
       s.stopAt(9000);
-      s.serve({kNode, other}, 1000);
+      // No periodic look in that time: the directory is served again at once.
+      s.serve({kNode, other}, 600000);
       EXPECT_EQ(s.fake.logCount(kNode + ": directory is missing"), 1) << s.fake.logText();
+      EXPECT_EQ(s.fake.logCount(kNode + ": directory is there; served"), 1) << s.fake.logText();
       EXPECT_TRUE(s.answered(other)) << "the other node is served meanwhile";
       EXPECT_TRUE(s.answered(kNode));
-      EXPECT_EQ(s.fake.runsIn(kNode), 1);
+      ASSERT_EQ(s.fake.runsIn(kNode), 1);
+      EXPECT_EQ(s.fake.runs().back().startMs, 3001);
     }
   }
 }

@@ -155,6 +155,16 @@ std::vector<std::string> FakeHost::namesIn(const std::string& directory) const {
   return names;
 }
 
+std::map<std::string, std::string> FakeHost::snapshot() const {
+  std::map<std::string, std::string> all;
+  for (const auto& [path, entry] : tree_) {
+    all[path] = entry.kind == Kind::File ? "file " + entry.inode->bytes
+                : entry.kind == Kind::Link ? "link " + entry.target
+                                           : entry.kind == Kind::Fifo ? "fifo" : "directory";
+  }
+  return all;
+}
+
 // --- Watches ------------------------------------------------------------------
 
 void FakeHost::changed(const std::string& path) {

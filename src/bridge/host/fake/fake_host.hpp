@@ -63,6 +63,8 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   bool exists(const std::string& path) const;
   std::optional<std::string> content(const std::string& path) const;
   std::vector<std::string> namesIn(const std::string& directory) const;
+  // Every path with what it holds, for "nothing else changed".
+  std::map<std::string, std::string> snapshot() const;
   // Another process holds the lock in the file `path`, which names it.
   void holdLock(const std::string& path, int process);
   // The bridge serving now holds the lock in `path`.
