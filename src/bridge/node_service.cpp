@@ -114,7 +114,7 @@ void NodeService::look(ServeContext& context) {
   // Each pass serves or ends one request, so a few passes clear what is there.
   for (int pass = 0; pass < 4 && phase_ == Phase::Idle && !context.stopping; ++pass) {
     if (replaced_) {
-      // The directory went while a run was in it: serve what is there now.
+      // The directory or its lock went meanwhile: serve what is there now.
       unlock(context);
       start(context);
       return;
@@ -307,11 +307,22 @@ void NodeService::refuse(ServeContext& context, const std::string& holder, const
 
 void NodeService::changed(ServeContext& context, const std::string& name) {
   // An empty name: a host that only says that something changed.
+  if (name.empty() || sameDosName(name, kLockName)) checkLock(context);
   if (phase_ == Phase::AwaitingEarlierRun && (name.empty() || sameDosName(name, kOutputName))) {
     checkEarlierRun(context);
   } else if (name.empty() || sameDosName(name, kRequestName)) {
     look(context);
   }
+}
+
+// The lock file went, alone or with its directory. Held open in a deleted
+// directory, it would keep the host from telling that the directory is gone;
+// locked anew at once, it would keep the directory from being deleted. The
+// next look serves what is there then.
+void NodeService::checkLock(ServeContext& context) {
+  if (!lock_ || !missing(context.host.files.facts(path(context, kLockName)))) return;
+  unlock(context);
+  replaced_ = true;
 }
 
 void NodeService::parentChanged(ServeContext& context, const std::string& name) {

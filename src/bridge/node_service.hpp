@@ -71,6 +71,7 @@ class NodeService {
   void finish(ServeContext& context, const std::string& outcome);
   void refuse(ServeContext& context, const std::string& holder, const std::string& obstacle,
               const std::string& why);
+  void checkLock(ServeContext& context);
   void becomeGone(ServeContext& context);
   void comeBack(ServeContext& context);
   void rewatch(ServeContext& context);
@@ -84,7 +85,7 @@ class NodeService {
   int watch_ = -1;
   int parentWatch_ = -1;  // while gone: tells when it is made again
   std::optional<LockHandle> lock_;
-  bool replaced_ = false;    // the directory went while a run was in it
+  bool replaced_ = false;    // the directory or its lock went while it was served
   std::string takenName_;    // the host spelling of TIERCOPY.RUN
   std::string outputName_;   // the host spelling of TIERCOPY.OUT
   bool leftBehind_ = false;  // the request was taken up by an earlier bridge

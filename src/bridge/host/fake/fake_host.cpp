@@ -113,19 +113,17 @@ void FakeHost::makeUnreadable(const std::string& path) { tree_.at(path).readable
 void FakeHost::makeExecutable(const std::string& path) { tree_.at(path).executable = true; }
 
 void FakeHost::erase(const std::string& path) {
-  lost(path);
-  for (auto entry = tree_.begin(); entry != tree_.end();) {
-    if (entry->first == path || below(entry->first, path)) {
-      if (entry->second.inode) --entry->second.inode->names;
-      entry = tree_.erase(entry);
-    } else {
-      ++entry;
-    }
+  std::vector<std::string> gone;
+  for (const auto& [at, entry] : tree_) {
+    if (at == path || below(at, path)) gone.push_back(at);
   }
+  for (const auto& at : gone) changed(at);
+  lost(path, true);
+  for (const auto& at : gone) drop(at);
 }
 
 void FakeHost::move(const std::string& from, const std::string& to) {
-  lost(from);
+  lost(from, false);
   std::map<std::string, Entry> moved;
   for (auto entry = tree_.begin(); entry != tree_.end();) {
     if (entry->first == from || below(entry->first, from)) {
@@ -176,13 +174,24 @@ void FakeHost::changed(const std::string& path) {
   }
 }
 
-void FakeHost::lost(const std::string& directory) {
+void FakeHost::lost(const std::string& directory, bool deleted) {
   for (auto watched = watches_.begin(); watched != watches_.end();) {
-    if (watched->second.directory == directory || below(watched->second.directory, directory)) {
+    const std::string at = watched->second.directory;
+    if (at != directory && !below(at, directory)) {
+      ++watched;
+      continue;
+    }
+    std::shared_ptr<Inode> held;
+    for (const auto& [path, entry] : tree_) {
+      if (deleted && below(path, at) && entry.inode && entry.inode->lockedBy > 0) held = entry.inode;
+    }
+    if (held) {
+      pendingLost_.emplace_back(watched->first, held);
+      watched->second.directory.clear();  // reports nothing more
+      ++watched;
+    } else {
       queue_.push_back(Happening{Happening::Kind::Lost, watched->first, {}, -1, {}});
       watched = watches_.erase(watched);
-    } else {
-      ++watched;
     }
   }
 }
@@ -245,6 +254,7 @@ Problem FakeHost::rename(const std::string& from, const std::string& to) {
     return std::nullopt;
   }
   Entry entry = *source;
+  changed(from);
   drop(from);
   put(to, entry);
   return std::nullopt;
@@ -255,8 +265,9 @@ Problem FakeHost::remove(const std::string& path) {
   if (entry == nullptr) return kNoEntry;
   if (entry->kind == Kind::Directory) {
     if (!namesIn(path).empty()) return std::string("Directory not empty");
-    lost(path);
+    lost(path, true);
   }
+  changed(path);
   drop(path);
   return std::nullopt;
 }
@@ -390,6 +401,12 @@ void FakeHost::unlockNode(LockHandle handle) {
   auto found = locks_.find(handle);
   if (found == locks_.end()) return;
   found->second->lockedBy = 0;
+  std::erase_if(pendingLost_, [&](const auto& pending) {
+    if (pending.second != found->second) return false;
+    queue_.push_back(Happening{Happening::Kind::Lost, pending.first, {}, -1, {}});
+    watches_.erase(pending.first);
+    return true;
+  });
   locks_.erase(found);
 }
 
@@ -510,6 +527,7 @@ void FakeHost::crashNow() {
   for (auto& [handle, inode] : locks_) inode->lockedBy = 0;
   locks_.clear();
   watches_.clear();
+  pendingLost_.clear();
   queue_.clear();
   throw Crash{};
 }

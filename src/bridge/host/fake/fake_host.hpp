@@ -179,7 +179,9 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   CaptureOpen newFile(const std::string& path, const std::string& bytes);
   // Tells the watch on `path`'s directory that `path` changed.
   void changed(const std::string& path);
-  void lost(const std::string& directory);
+  // The watches on `directory` and below it end; as with inotify, not while
+  // a bridge holds a lock in it open.
+  void lost(const std::string& directory, bool deleted);
   void put(const std::string& path, Entry entry);
   void drop(const std::string& path);
   void finishRun(RunId id);
@@ -193,6 +195,7 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   std::vector<FakeRun> runs_;
   std::map<RunId, Live> live_;
   std::map<int, Watch> watches_;
+  std::vector<std::pair<int, std::shared_ptr<Inode>>> pendingLost_;  // until the lock goes
   int nextWatch_ = 1;
   std::vector<Happening> queue_;
   std::vector<Scheduled> script_;

@@ -27,9 +27,11 @@ int DirectoryWatcher::add(const std::string& directory, std::string& problem) {
     return -1;
   }
   // Creation and renames bring requests; a close after writing tells that a
-  // run has let go of its capture file; attributes change on a touch.
-  constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF |
-                                  IN_MOVE_SELF | IN_ONLYDIR;
+  // run has let go of its capture file; attributes change on a touch. A
+  // deleted directory is reported only once nothing in it is open, so the
+  // deletion of its entries (the node's lock among them) is watched too.
+  constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE |
+                                  IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   int watch = ::inotify_add_watch(fd_, directory.c_str(), kMask);
   if (watch < 0) {
     problem = std::strerror(errno);
