@@ -88,6 +88,10 @@ bool NodeService::lock(ServeContext& context) {
                                        "); not served here");
       break;
     case NodeLock::State::Failed:
+      if (!context.host.files.isDirectory(directory_)) {
+        becomeGone(context);  // gone just now: served when it is back
+        return false;
+      }
       context.log.node(directory_, "cannot lock " + std::string(kLockName) + ": " + got.problem + "; not served");
       break;
   }
