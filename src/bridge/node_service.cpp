@@ -31,6 +31,16 @@ std::string what(const EntryFacts& facts) {
 
 bool missing(const EntryFacts& facts) { return facts.kind == EntryFacts::Kind::Missing; }
 
+// The process number at the start of a lock file, or nothing.
+std::string processNamed(std::string_view lockText) {
+  std::string digits;
+  for (char c : lockText.substr(0, 12)) {
+    if (c < '0' || c > '9') break;
+    digits += c;
+  }
+  return digits;
+}
+
 }  // namespace
 
 std::string NodeService::path(ServeContext& context, std::string_view name) const {
@@ -81,12 +91,14 @@ bool NodeService::lock(ServeContext& context) {
     case NodeLock::State::Ours:
       lock_ = got.handle;
       return true;
-    case NodeLock::State::Others:
+    case NodeLock::State::Others: {
+      const std::string process = processNamed(got.holder);
       context.log.node(directory_, "served by another tiercopy-bridge (" +
-                                       (got.holder.empty() ? std::string("a process it does not name")
-                                                           : "process " + got.holder) +
+                                       (process.empty() ? std::string("a process it does not name")
+                                                        : "process " + process) +
                                        "); not served here");
       break;
+    }
     case NodeLock::State::Failed:
       if (!context.host.files.isDirectory(directory_)) {
         becomeGone(context);  // gone just now: served when it is back

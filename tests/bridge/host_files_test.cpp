@@ -118,8 +118,9 @@ TEST_F(HostFiles, TheNodeLockIsOneHoldersAndNamesIt) {
   ASSERT_EQ(first.state, NodeLock::State::Ours) << first.problem;
   NodeLock second = files_.lockNode(at("TIERCOPY.LCK"));
   EXPECT_EQ(second.state, NodeLock::State::Others);
-  EXPECT_FALSE(second.holder.empty());
-  EXPECT_EQ(read("TIERCOPY.LCK").substr(0, second.holder.size()), second.holder);
+  // The file names the holder: this process.
+  EXPECT_EQ(second.holder, read("TIERCOPY.LCK"));
+  EXPECT_TRUE(!second.holder.empty() && second.holder[0] >= '1' && second.holder[0] <= '9') << second.holder;
   files_.unlockNode(first.handle);
   NodeLock again = files_.lockNode(at("TIERCOPY.LCK"));
   EXPECT_EQ(again.state, NodeLock::State::Ours) << again.problem;

@@ -51,7 +51,7 @@ using LockHandle = int;
 struct NodeLock {
   enum class State { Ours, Others, Failed } state = State::Failed;
   LockHandle handle = -1;
-  std::string holder;   // when Others: the number of the process that holds it, or nothing when unknown
+  std::string holder;   // when Others: the start of the lock file, which names the holder
   std::string problem;  // when Failed
 };
 

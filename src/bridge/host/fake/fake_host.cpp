@@ -381,12 +381,7 @@ NodeLock FakeHost::lockNode(const std::string& path) {
   Inode& inode = *entry->inode;
   if (inode.lockedBy != 0) {
     result.state = NodeLock::State::Others;
-    std::string digits;
-    for (char c : inode.bytes) {
-      if (c < '0' || c > '9') break;
-      digits += c;
-    }
-    result.holder = digits;
+    result.holder = inode.bytes;
     return result;
   }
   inode.lockedBy = bridge_;

@@ -102,16 +102,6 @@ int lockWhole(int fd) {
   return 0;
 }
 
-// The process number a lock file names, or nothing.
-std::string holderText(std::string_view bytes) {
-  std::string digits;
-  for (char c : bytes) {
-    if (c < '0' || c > '9') break;
-    digits += c;
-  }
-  return digits;
-}
-
 bridge::Problem writeAt(int fd, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
     ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), at);
@@ -223,7 +213,7 @@ bridge::NodeLock Files::lockNode(const std::string& path) {
   if (int error = lockWhole(fd); error != 0) {
     if (error == EWOULDBLOCK) {
       result.state = bridge::NodeLock::State::Others;
-      result.holder = holderText(readFrom(fd, 64));
+      result.holder = readFrom(fd, 64);
     } else {
       result.problem = systemProblem(error);
     }

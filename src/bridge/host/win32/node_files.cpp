@@ -102,15 +102,6 @@ bridge::Problem writeAll(HANDLE file, std::string_view bytes) {
 // bridge can still read who holds it.
 constexpr DWORD kLockOffset = 0x40000000;
 
-std::string holderText(std::string_view bytes) {
-  std::string digits;
-  for (char c : bytes) {
-    if (c < '0' || c > '9') break;
-    digits += c;
-  }
-  return digits;
-}
-
 }  // namespace
 
 bridge::EntryFacts Files::facts(const std::string& path) {
@@ -209,7 +200,7 @@ bridge::NodeLock Files::lockNode(const std::string& path) {
   if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
     if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING) {
       result.state = bridge::NodeLock::State::Others;
-      result.holder = holderText(readAll(file, 64));
+      result.holder = readAll(file, 64);
     } else {
       result.problem = *lastProblem();
     }
