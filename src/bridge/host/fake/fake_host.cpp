@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bridge/host/slash_paths.hpp"
+
 namespace tiercopy::bridge::fake {
 
 namespace {
@@ -10,25 +12,6 @@ namespace {
 constexpr int kMaxWaits = 200000;
 
 const std::string kNoEntry = "No such file or directory";
-
-std::string normalised(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    auto slash = path.find('/', at);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(at, slash - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    at = slash + 1;
-  }
-  std::string result;
-  for (const auto& part : parts) result += "/" + part;
-  return result.empty() ? "/" : result;
-}
 
 bool below(const std::string& path, const std::string& directory) {
   return path.size() > directory.size() && path.compare(0, directory.size(), directory) == 0 &&
@@ -443,8 +426,8 @@ std::string FakeHost::join(const std::string& directory, const std::string& name
 }
 
 std::string FakeHost::absolute(const std::string& path, const std::string& base) {
-  if (!path.empty() && path.front() == '/') return normalised(path);
-  return normalised((base.empty() ? std::string("/work") : base) + "/" + path);
+  if (!path.empty() && path.front() == '/') return cleanSlashPath(path);
+  return cleanSlashPath((base.empty() ? std::string("/work") : base) + "/" + path);
 }
 
 std::string FakeHost::directoryOf(const std::string& path) {

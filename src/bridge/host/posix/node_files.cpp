@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 
+#include "bridge/host/slash_paths.hpp"
+
 namespace tiercopy::bridge::posix {
 
 namespace {
@@ -89,9 +91,21 @@ int createFresh(const std::string& path, std::string& problem) {
   return fd;
 }
 
-bool onlyName(int fd) {
+// A file of one name at `path` itself, no link followed; -1 and the problem
+// for anything else.
+int openPlain(const std::string& path, int flags, std::string& problem) {
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    problem = systemProblem(errno);
+    return -1;
+  }
   struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    ::close(fd);
+    problem = "not a plain file";
+    return -1;
+  }
+  return fd;
 }
 
 // 0 when taken, else the errno.
@@ -162,16 +176,8 @@ bridge::CaptureOpen Files::createCapture(const std::string& path) {
 
 bridge::CaptureOpen Files::openEarlierCapture(const std::string& path) {
   bridge::CaptureOpen result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    result.problem = systemProblem(errno);
-    return result;
-  }
-  if (!onlyName(fd)) {
-    ::close(fd);
-    result.problem = "not a plain file";
-    return result;
-  }
+  int fd = openPlain(path, O_RDONLY, result.problem);
+  if (fd < 0) return result;
   if (int error = lockWhole(fd); error != 0) {
     ::close(fd);
     if (error == EWOULDBLOCK) {
@@ -200,16 +206,8 @@ bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_v
 // while the first still holds the old one.
 bridge::NodeLock Files::lockNode(const std::string& path) {
   bridge::NodeLock result;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    result.problem = systemProblem(errno);
-    return result;
-  }
-  if (!onlyName(fd)) {
-    ::close(fd);
-    result.problem = "not a plain file";
-    return result;
-  }
+  int fd = openPlain(path, O_RDWR | O_CREAT, result.problem);
+  if (fd < 0) return result;
   if (int error = lockWhole(fd); error != 0) {
     if (error == EWOULDBLOCK) {
       result.state = bridge::NodeLock::State::Others;
@@ -259,23 +257,7 @@ std::string Files::absolute(const std::string& path, const std::string& base) {
     }
     whole = join(from, path);
   }
-  // Lexical clean-up: no empty or "." components, ".." takes one back.
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  while (at <= whole.size()) {
-    auto slash = whole.find('/', at);
-    if (slash == std::string::npos) slash = whole.size();
-    std::string part = whole.substr(at, slash - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    at = slash + 1;
-  }
-  std::string result;
-  for (const auto& part : parts) result += "/" + part;
-  return result.empty() ? "/" : result;
+  return cleanSlashPath(whole);
 }
 
 std::string Files::directoryOf(const std::string& path) {

@@ -77,11 +77,27 @@ namespace {
 
 constexpr DWORD kCaptureSharing = FILE_SHARE_READ | FILE_SHARE_DELETE;
 
-bool onlyName(HANDLE file) {
+// A file of one name at `path` itself, no reparse point followed; an invalid
+// handle and the problem for anything else (or the system's error code in
+// `error`).
+HANDLE openPlain(const std::string& path, DWORD sharing, DWORD disposition, std::string& problem, DWORD& error) {
+  HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, disposition,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = ::GetLastError();
+    problem = errorText(error);
+    return file;
+  }
   BY_HANDLE_FILE_INFORMATION information;
-  return ::GetFileInformationByHandle(file, &information) &&
-         !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-         information.nNumberOfLinks == 1;
+  if (!::GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+      information.nNumberOfLinks != 1) {
+    ::CloseHandle(file);
+    error = 0;
+    problem = "not a plain file";
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
 }
 
 // A new file that nothing stands in the place of: CREATE_NEW refuses any
@@ -160,19 +176,10 @@ bridge::CaptureOpen Files::createCapture(const std::string& path) {
 
 bridge::CaptureOpen Files::openEarlierCapture(const std::string& path) {
   bridge::CaptureOpen result;
-  HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kCaptureSharing, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  DWORD error = 0;
+  HANDLE file = openPlain(path, kCaptureSharing, OPEN_EXISTING, result.problem, error);
   if (file == INVALID_HANDLE_VALUE) {
-    if (::GetLastError() == ERROR_SHARING_VIOLATION) {
-      result.state = bridge::CaptureOpen::State::Busy;
-    } else {
-      result.problem = *lastProblem();
-    }
-    return result;
-  }
-  if (!onlyName(file)) {
-    ::CloseHandle(file);
-    result.problem = "not a plain file";
+    if (error == ERROR_SHARING_VIOLATION) result.state = bridge::CaptureOpen::State::Busy;
     return result;
   }
   result.state = bridge::CaptureOpen::State::Held;
@@ -184,17 +191,9 @@ bridge::CaptureOpen Files::openEarlierCapture(const std::string& path) {
 // while the first still holds the old one.
 bridge::NodeLock Files::lockNode(const std::string& path) {
   bridge::NodeLock result;
-  HANDLE file = ::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    result.problem = *lastProblem();
-    return result;
-  }
-  if (!onlyName(file)) {
-    ::CloseHandle(file);
-    result.problem = "not a plain file";
-    return result;
-  }
+  DWORD error = 0;
+  HANDLE file = openPlain(path, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, result.problem, error);
+  if (file == INVALID_HANDLE_VALUE) return result;
   OVERLAPPED at{};
   at.Offset = kLockOffset;
   if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
