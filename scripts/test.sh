@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
+echo "== the core compiled freestanding for real mode, and the runtime it needs"
+bash scripts/check-freestanding.sh
 for preset in release debug; do
   echo "== $preset build"
   cmake --preset "$preset" -DTIERCOPY_TESTS=ON >/dev/null

@@ -17,44 +17,44 @@ constexpr int kSecurityChannel = 1;
 constexpr int kTemplateChannel = 2;
 }  // namespace
 
-void cleanUpPreviousFile(FileContext& files) {
-  openForAppend(files, kPreviousFileRecord, kRecordChannel);
-  if (fileLength(files, kRecordChannel) == 0) {
-    closeChannel(files, kRecordChannel);
-    return;
-  }
-  closeChannel(files, kRecordChannel);
-  openForInput(files, kPreviousFileRecord, kRecordChannel);
-  Text previousName = readLine(files, kRecordChannel);
-  closeChannel(files, kRecordChannel);
+Status cleanUpPreviousFile(FileContext& files) {
+  TIERCOPY_TRY(openForAppend(files, kPreviousFileRecord, kRecordChannel));
+  TIERCOPY_TAKE(const std::int32_t length, fileLength(files, kRecordChannel));
+  if (length == 0) return closeChannel(files, kRecordChannel);
+  TIERCOPY_TRY(closeChannel(files, kRecordChannel));
+  TIERCOPY_TRY(openForInput(files, kPreviousFileRecord, kRecordChannel));
+  TIERCOPY_TAKE(const Text previousName, readLine(files, kRecordChannel));
+  TIERCOPY_TRY(closeChannel(files, kRecordChannel));
   // Recreates a file that is already gone, so that the delete finds it.
-  openForAppend(files, previousName, kRecordChannel);
-  closeChannel(files, kRecordChannel);
-  deleteFile(files, previousName);
+  TIERCOPY_TRY(openForAppend(files, previousName, kRecordChannel));
+  TIERCOPY_TRY(closeChannel(files, kRecordChannel));
+  return deleteFile(files, previousName);
 }
 
-SecurityNames securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
-  Text prefix = trimLeadingBlanks(trimTrailingBlanks(prefixLine));
-  Text templatePath = joinTexts(prefix, templateName);
-  Text securityFile = joinTexts(prefix, levelText);
-  return {std::move(templatePath), std::move(securityFile)};
+Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
+  const std::string_view prefix = withoutLeadingBlanks(withoutTrailingBlanks(prefixLine));
+  TIERCOPY_TAKE(Text templatePath, joinTexts(prefix, templateName));
+  TIERCOPY_TAKE(Text securityFile, joinTexts(prefix, levelText));
+  return SecurityNames{std::move(templatePath), std::move(securityFile)};
 }
 
-void writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
-                       const Text& templateName) {
-  auto [templatePath, securityFile] = securityNames(prefixLine, levelText, templateName);
+Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
+                         const Text& templateName) {
+  TIERCOPY_TAKE(const SecurityNames names, securityNames(prefixLine, levelText, templateName));
   console.line("Writing new Security file...");
-  openForOutput(files, securityFile, kSecurityChannel);
-  openForInput(files, templatePath, kTemplateChannel);
+  TIERCOPY_TRY(openForOutput(files, names.securityFile, kSecurityChannel));
+  TIERCOPY_TRY(openForInput(files, names.templatePath, kTemplateChannel));
   Text copyLine;
-  while (!endOfFile(files, kTemplateChannel)) {
-    readLineInto(files, kTemplateChannel, copyLine);
-    writeLine(files, kSecurityChannel, copyLine);
+  for (;;) {
+    TIERCOPY_TAKE(const bool atEnd, endOfFile(files, kTemplateChannel));
+    if (atEnd) break;
+    TIERCOPY_TRY(readLineInto(files, kTemplateChannel, copyLine));
+    TIERCOPY_TRY(writeLine(files, kSecurityChannel, copyLine));
   }
-  closeChannels(files, {kSecurityChannel, kTemplateChannel});
-  openForOutput(files, kPreviousFileRecord, kRecordChannel);
-  writeLine(files, kRecordChannel, securityFile);
-  closeChannel(files, kRecordChannel);
+  TIERCOPY_TRY(closeChannels(files, {kSecurityChannel, kTemplateChannel}));
+  TIERCOPY_TRY(openForOutput(files, kPreviousFileRecord, kRecordChannel));
+  TIERCOPY_TRY(writeLine(files, kRecordChannel, names.securityFile));
+  return closeChannel(files, kRecordChannel);
 }
 
 }  // namespace tiercopy::stages

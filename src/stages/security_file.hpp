@@ -15,11 +15,12 @@ struct SecurityNames {
   runtime::Text securityFile;  // the prefix and the level text
 };
 // The names a run makes from line 25, the level text and the template name.
-SecurityNames securityNames(const runtime::Text& prefixLine, const runtime::Text& levelText,
-                            const runtime::Text& templateName);
+runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, const runtime::Text& levelText,
+                                              const runtime::Text& templateName);
 
-void cleanUpPreviousFile(runtime::FileContext& files);
-void writeSecurityFile(runtime::FileContext& files, runtime::Console& console, const runtime::Text& prefixLine,
-                       const runtime::Text& levelText, const runtime::Text& templateName);
+runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
+runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console,
+                                  const runtime::Text& prefixLine, const runtime::Text& levelText,
+                                  const runtime::Text& templateName);
 
 }  // namespace tiercopy::stages

@@ -33,6 +33,8 @@ std::string canonical(const std::string& path) {
 
 // The part of path below root, or nothing when root does not hold it.
 std::optional<std::string> below(const std::string& root, const std::string& path) {
+  // A working directory the system cannot name (deleted under the run) lies on no drive.
+  if (path.empty() || path.front() != '/') return std::nullopt;
   if (root == "/") return path.substr(1);
   if (path == root) return std::string();
   if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&

@@ -8,14 +8,11 @@
 
 namespace tiercopy::runtime {
 
-void openForInput(FileContext& files, std::string_view name, int channel,
-                  CallSite where = CallSite::current());
+Status openForInput(FileContext& files, std::string_view name, int channel, CallSite where = CallSite::current());
 // The file is cut only when the first block is written (pending truncation).
-void openForOutput(FileContext& files, std::string_view name, int channel,
-                   CallSite where = CallSite::current());
+Status openForOutput(FileContext& files, std::string_view name, int channel, CallSite where = CallSite::current());
 // Writing starts at the first end-of-text mark in the last 128 bytes, or at
 // the end of the file.
-void openForAppend(FileContext& files, std::string_view name, int channel,
-                   CallSite where = CallSite::current());
+Status openForAppend(FileContext& files, std::string_view name, int channel, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime
