@@ -17,7 +17,7 @@ start_bridge --look 50 --drive "C=$drive" "$node"
 
 plant() {  # path kind
   case $2 in
-    directory) mkdir -p "$1/inside" ;;
+    directory) mkdir -p "$work/planted/inside" && mv "$work/planted" "$1" ;;  # whole at once
     hard-link) ln "$work/elsewhere" "$1" ;;
     symlink) ln -s "$work/elsewhere" "$1" ;;
     fifo) mkfifo "$1" ;;
