@@ -192,7 +192,9 @@ bridge::CaptureOpen Files::openEarlierCapture(const std::string& path) {
 bridge::NodeLock Files::lockNode(const std::string& path) {
   bridge::NodeLock result;
   DWORD error = 0;
-  HANDLE file = openPlain(path, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, result.problem, error);
+  // Deleting it stays possible, so that the node directory can be removed.
+  HANDLE file = openPlain(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS, result.problem,
+                          error);
   if (file == INVALID_HANDLE_VALUE) return result;
   OVERLAPPED at{};
   at.Offset = kLockOffset;
