@@ -171,7 +171,10 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
     int uses = 0;  // one directory has one watch, as with inotify
   };
 
+  inline static const std::string kNoEntry = "No such file or directory";
+
   static std::string parentOf(const std::string& path);
+  static bool below(const std::string& path, const std::string& directory);
   static std::string nameOf(const std::string& path);
   const Entry* find(const std::string& path) const;
   // What a bridge's own file may be opened as: nothing when it may.
