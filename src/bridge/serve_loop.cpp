@@ -4,7 +4,6 @@
 
 namespace tiercopy::bridge {
 
-
 namespace {
 
 // How often a node waiting for an earlier bridge's run looks again, besides

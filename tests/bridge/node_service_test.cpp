@@ -24,7 +24,8 @@ TEST(BridgeNodeRequest, IsRunOnceAndAnsweredWithItsConsoleLines) {
   const Case cases[] = {
       {"a complete run", {kComplete, 7, false, {true, 0}}, {}, 1, kComplete, ": complete, 7 ms"},
       {"a failed run", {kTrap, 3, false, {true, 0}}, {}, 1, kTrap, ": failed with error 53, 3 ms"},
-      {"a run ended by a signal", {"", 2, false, {false, 9}}, {}, 1, "", ": no console output; ended by signal 9, 2 ms"},
+      {"a run ended by a signal", {"", 2, false, {false, 9}}, {}, 1, "",
+       ": no console output; ended by signal 9, 2 ms"},
       {"a program that cannot start", {}, "cannot run /usr/bin/tiercopy: No such file or directory", 0,
        "tiercopy-bridge: cannot run /usr/bin/tiercopy: No such file or directory\r\n",
        ": not run: cannot run /usr/bin/tiercopy: No such file or directory, 0 ms"},

@@ -86,7 +86,8 @@ TEST(BridgeObstacle, EndsItsRequestOnceAndTheNextIsServed) {
           const bool answerPlace = !(marker == "TIERCOPY.DON" && kind.plant == Plant::FullDirectory);
           EXPECT_EQ(s.fake.content(kNode + "/TIERCOPY.DON").has_value(), answerPlace);
           if (!(marker == "TIERCOPY.OUT" && kind.plant == Plant::FullDirectory)) {
-            EXPECT_EQ(s.output(kNode), "tiercopy-bridge: not run: " + marker + " is " + kind.what + "; see its log\r\n");
+            EXPECT_EQ(s.output(kNode),
+                      "tiercopy-bridge: not run: " + marker + " is " + kind.what + "; see its log\r\n");
           }
           // The DOS side asks again once what blocked it is gone.
           s.fake.erase(at);

@@ -66,8 +66,8 @@ std::vector<Happening> FakeHost::wait(int timeoutMs) {
 }
 
 int FakeHost::logCount(const std::string& text) const {
-  return static_cast<int>(
-      std::count_if(log_.begin(), log_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+  return static_cast<int>(std::count_if(log_.begin(), log_.end(),
+                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 std::string FakeHost::logText() const {
