@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release, the sanitizer and the Windows builds, warnings as
-# errors, and runs every test in each (the Windows ones under wine).
+# Builds the DOS, release, sanitizer and Windows builds, warnings as
+# errors, and runs every test in each (the DOS ones in DOSBox, the Windows
+# ones under wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh tests
@@ -8,9 +9,17 @@ bash scripts/deps.sh tests
 jobs=$(nproc 2>/dev/null || echo 2)
 echo "== the core compiled freestanding for real mode, and the runtime it needs"
 bash scripts/check-freestanding.sh
+echo "== DOS build (g++ -m16, freestanding) and its tests in DOSBox"
+bash scripts/deps.sh dos
+cmake --preset dos >/dev/null
+cmake --build --preset dos -j "$jobs"
+ctest --preset dos -j "$jobs"
 for preset in release debug; do
   echo "== $preset build"
-  cmake --preset "$preset" -DTIERCOPY_TESTS=ON >/dev/null
+  # The release build also runs the end-to-end tests against TIERCOPY.EXE.
+  dos=()
+  [ "$preset" != release ] || dos=(-DTIERCOPY_DOS_BUILD="$PWD/build/dos")
+  cmake --preset "$preset" -DTIERCOPY_TESTS=ON "${dos[@]}" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
@@ -32,6 +41,8 @@ echo "== windows tests under wine"
 bash scripts/wine.sh ctest -j "$jobs"
 echo "== windows program against the Linux one, and its zip"
 bash scripts/check-windows.sh
+echo "== the DOS program against the Linux one"
+bash scripts/check-dos.sh
 echo "== install tree, package and manual page"
 bash scripts/check-install.sh
 echo "== the commands of README.md"

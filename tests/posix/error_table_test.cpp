@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -264,6 +265,34 @@ std::string trapped(int number, bool writing) {
          " \r\n\r\n\r\n\r\n";
 }
 
+std::string fixtureName(const Fixture& fixture) {
+  std::string name = "E" + std::to_string(fixture.number) + "_";
+  for (const char* c = fixture.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+}
+
+// With TIERCOPY_DAMAGED_NODES set, each damaged node is copied there before
+// its run, as NAME/, with NAME.info: the directory the run is in and the
+// drive variables, paths below the node as @/..., and whether the fixture
+// holds something alive (a lock, a mount, a deleted working directory) that
+// a copy lacks.
+void keepDamagedNode(const Fixture& fixture, const NodeDir& dir, const Held& held, const Env& env,
+                     const std::string& where) {
+  const char* keep = std::getenv("TIERCOPY_DAMAGED_NODES");
+  if (keep == nullptr) return;
+  namespace fs = std::filesystem;
+  const fs::path target = fs::path(keep) / fixtureName(fixture);
+  fs::create_directories(target);
+  fs::copy(dir.path(), target, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  auto below = [&](const std::string& path) {
+    return path.compare(0, dir.path().size(), dir.path()) == 0 ? "@" + path.substr(dir.path().size()) : path;
+  };
+  std::ofstream info(target.string() + ".info");
+  info << "where " << below(where) << "\n";
+  for (const auto& [name, value] : env) info << "env " << name << " " << below(value) << "\n";
+  info << "held " << (held.locks.empty() && held.mounts.empty() && !held.deleted ? 0 : 1) << "\n";
+}
+
 TEST(ErrorTable, EveryRowHasAFixtureAndEveryFixtureARow) {
   const auto table = loadTable();
   ASSERT_FALSE(table.empty()) << "cannot read " << TIERCOPY_ERROR_TABLE;
@@ -293,6 +322,7 @@ TEST_P(ErrorTableRun, TheNodeGivesItsNumberOnTheConsoleAndInTheLog) {
   std::string where = dir.path();
   fixture.make(dir, held, env, where);
   if (held.skipped) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  keepDamagedNode(fixture, dir, held, env, where);
   const std::string log = where + "/TIERCOPY.ERR";
 
   BinaryRun run = runBinary(where, env);
@@ -313,12 +343,7 @@ TEST_P(ErrorTableRun, TheNodeGivesItsNumberOnTheConsoleAndInTheLog) {
   EXPECT_EQ(entry.substr(61), "Error # " + std::to_string(fixture.number) + " \r\n" + std::string(62, '*') + "\r\n");
 }
 
-std::string nameOf(const ::testing::TestParamInfo<std::size_t>& info) {
-  const Fixture& fixture = fixtures()[info.param];
-  std::string name = "E" + std::to_string(fixture.number) + "_";
-  for (const char* c = fixture.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
+std::string nameOf(const ::testing::TestParamInfo<std::size_t>& info) { return fixtureName(fixtures()[info.param]); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ErrorTableRun, ::testing::Range<std::size_t>(0, fixtures().size()), nameOf);
 
