@@ -8,7 +8,7 @@
 
 namespace tiercopy::check {
 
-NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete) {
+NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete) {
   NameLookup result;
   result.given = std::string(name);
   try {

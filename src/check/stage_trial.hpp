@@ -24,7 +24,7 @@ struct StageTrial {
 };
 
 template <class Step>
-StageTrial tryStage(platform::Files& view, int channel, Step&& step) {
+StageTrial tryStage(InspectableFiles& view, int channel, Step&& step) {
   OverlayFiles overlay(view);
   StageTrial trial;
   {

@@ -81,7 +81,8 @@ struct FileFacts {
   std::optional<Cause> opening;  // an open that asks for write access
   std::optional<Cause> creating;  // the create of a missing file
   std::optional<Cause> removing;
-  // Who the host says may use it, in its own words ("bbs:bbs", 0644).
+  // Who the host says may use it, in its own words ("bbs:bbs", 0644); empty
+  // and 0 on a host that has no owners and modes.
   std::string owner;
   std::uint32_t mode = 0;
   // This process passes the host's permission checks whoever owns the file.
@@ -135,12 +136,16 @@ class Files {
   // pattern without wildcards without listing the directory.
   virtual Result<std::vector<std::string>> findFiles(const std::string& directory,
                                                      const std::string& pattern) = 0;
+};
+
+// What a host tells of the files that names lead to, for a tool that
+// explains a node to its sysop; every host answers it in its own terms.
+class FileInspector {
+ public:
+  virtual ~FileInspector() = default;
   // The facts of a name; PathNotFound when it leads nowhere (no such drive or
-  // directory). A host that cannot tell says GeneralFailure.
-  virtual Result<FileFacts> describe(const std::string& path) {
-    (void)path;
-    return Cause::GeneralFailure;
-  }
+  // directory).
+  virtual Result<FileFacts> describe(const std::string& path) = 0;
 };
 
 class Display {
@@ -194,6 +199,7 @@ struct Platform {
   Keyboard& keyboard;
   Clock& clock;
   StdStreams& streams;
+  FileInspector& inspector;
 };
 
 }  // namespace tiercopy::platform

@@ -1,5 +1,7 @@
 #include "support/fake_platform.hpp"
 
+#include <gtest/gtest.h>
+
 #include "control/program.hpp"
 #include "support/host_files.hpp"
 
@@ -52,8 +54,13 @@ TestHost::TestHost(const std::string& workingDirectory, bool stdoutConsole, bool
       files(*ownFiles),
       streams(stdoutConsole, stdinConsole) {}
 
+platform::Result<platform::FileFacts> NoFileFacts::describe(const std::string& path) {
+  ADD_FAILURE() << "the program asked for the facts of " << path;
+  return platform::Cause::GeneralFailure;
+}
+
 platform::Platform TestHost::platform() {
-  return platform::Platform{files, screen, keyboard, clock, streams};
+  return platform::Platform{files, screen, keyboard, clock, streams, inspector};
 }
 
 int TestHost::run() {

@@ -187,4 +187,25 @@ Result<std::vector<std::string>> MemoryFiles::findFiles(const std::string& direc
   return names;
 }
 
+Result<FileFacts> MemoryFiles::describe(const std::string& path) {
+  log("describe " + path);
+  const std::string parent = parentOf(path);
+  if (directories_.count(parent) == 0) return Cause::PathNotFound;
+  FileFacts facts;
+  facts.hostPath = path;
+  if (directories_.count(path) != 0) {
+    facts.exists = facts.directory = true;
+    facts.opening = facts.removing = Cause::AccessDenied;
+    return facts;
+  }
+  auto it = files_.find(path);
+  if (it == files_.end()) return facts;
+  facts.exists = facts.regular = true;
+  facts.readOnly = it->second.readOnly;
+  facts.size = static_cast<std::uint32_t>(it->second.bytes.size());
+  if (it->second.readOnly) facts.opening = facts.removing = Cause::AccessDenied;
+  if (it->second.heldByOther) facts.opening = facts.removing = Cause::SharingViolation;
+  return facts;
+}
+
 }  // namespace tiercopy::platform::memory
