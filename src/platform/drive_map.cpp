@@ -53,6 +53,17 @@ std::optional<std::string> DriveMap::below(const std::string& root, const std::s
   return std::nullopt;
 }
 
+bool DriveMap::holds(const std::string& path) {
+  if (drives_.empty()) {
+    const auto letter = tree_.systemDriveOf(path);
+    return letter && root(*letter) && below(*root(*letter), path);
+  }
+  for (const auto& [letter, folder] : drives_) {
+    if (root(letter) && below(*root(letter), path)) return true;
+  }
+  return false;
+}
+
 std::optional<char> DriveMap::currentDrive() {
   if (currentDrive_) return *currentDrive_;
   std::optional<char> best;

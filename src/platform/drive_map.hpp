@@ -42,6 +42,10 @@ class DriveMap {
   // look-up can find another.
   const std::string* workingSpelling(const std::string& parent, std::string_view dosPrefix);
 
+  // Whether a host path lies on a drive: below the root of a mapped one, or
+  // of the system's own when none is mapped.
+  bool holds(const std::string& path);
+
   // The part of a host path below a root, or nothing when the root does not hold it.
   std::optional<std::string> below(const std::string& root, const std::string& path);
 

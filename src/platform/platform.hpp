@@ -55,8 +55,11 @@ enum class Access { Read, Write, ReadWrite };
 // process from reading or writing the file.
 enum class Sharing { Compatibility, DenyNone };
 // OpenOrCreate creates a missing file empty, with normal attributes, and
-// opens it: what DOS does as create, close and open again.
-enum class Disposition { OpenExisting, OpenOrCreate };
+// opens it: what DOS does as create, close and open again. Replace makes the
+// file afresh: whatever file stands at the name is deleted first (refused as
+// for a delete), and the new one is created exclusively, so that no other
+// name of the old file sees what is written.
+enum class Disposition { OpenExisting, OpenOrCreate, Replace };
 
 struct Opened {
   Handle handle = -1;
@@ -109,7 +112,10 @@ class Files {
   // directory on the path is PathNotFound, a missing file FileNotFound; a
   // read-only file, a directory or a device asked for is AccessDenied for any
   // write access; another process's conflicting open is SharingViolation.
-  // A backend may do this in one host call.
+  // A backend may do this in one host call. Where the host has links, no
+  // open that writes (Write, or ReadWrite with Compatibility) and no create
+  // goes through one at the last component: AccessDenied. Others may follow
+  // one to a file that lies on a mapped drive, and to nothing else.
   virtual Result<Opened> open(const std::string& path, Access access, Sharing sharing,
                               Disposition disposition) = 0;
   // Releases the handle whatever the result.

@@ -44,7 +44,9 @@ void writeSecurityFile(FileContext& files, Console& console, const Text& prefixL
                        const Text& templateName) {
   auto [templatePath, securityFile] = securityNames(prefixLine, levelText, templateName);
   console.line("Writing new Security file...");
-  openForOutput(files, securityFile, kSecurityChannel);
+  // Made afresh: a file planted at its name, or another name of it, never
+  // receives the template.
+  openForFreshOutput(files, securityFile, kSecurityChannel);
   openForInput(files, templatePath, kTemplateChannel);
   Text copyLine;
   while (!endOfFile(files, kTemplateChannel)) {

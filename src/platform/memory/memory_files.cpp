@@ -86,12 +86,20 @@ std::optional<std::string> MemoryFiles::currentDirectory(char drive) {
 }
 
 Result<Opened> MemoryFiles::open(const std::string& path, Access access, Sharing, Disposition disposition) {
-  const bool create = disposition == Disposition::OpenOrCreate;
-  log(std::string("open ") + path + " " + accessName(access) + (create ? " create" : ""));
+  const bool create = disposition != Disposition::OpenExisting;
+  const bool replace = disposition == Disposition::Replace;
+  log(std::string("open ") + path + " " + accessName(access) + (replace ? " replace" : create ? " create" : ""));
   if (directories_.count(parentOf(path)) == 0) return Cause::PathNotFound;
   if (directories_.count(path) != 0) return Cause::AccessDenied;
   if (handleLimit_ != 0 && handles_.size() >= handleLimit_) return Cause::NoHandles;
   auto it = files_.find(path);
+  if (replace && it != files_.end()) {
+    // Deleted first, as a delete would be.
+    if (it->second.readOnly) return Cause::AccessDenied;
+    if (it->second.heldByOther) return Cause::SharingViolation;
+    files_.erase(it);
+    it = files_.end();
+  }
   if (it == files_.end()) {
     if (!create) return Cause::FileNotFound;
     it = files_.emplace(path, File{}).first;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/dos_name.hpp"
@@ -24,31 +26,47 @@ int openHost(const std::string& path, int flags, int& error) {
 
 }  // namespace
 
-Result<Opened> PosixFiles::open(const std::string& path, Access access, Sharing, Disposition disposition) {
+Result<Opened> PosixFiles::open(const std::string& path, Access access, Sharing sharing, Disposition disposition) {
   auto located = names_.locate(path);
   if (!located.ok()) return located.cause();
   const PosixNames::Target* target = &located.value();
-  const bool create = disposition == Disposition::OpenOrCreate;
-  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const bool create = disposition != Disposition::OpenExisting;
+  const bool replace = disposition == Disposition::Replace;
+  // A link at the last component is never opened as such: see reachThroughLink.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  const int createFlags = O_CREAT | (replace ? O_EXCL : 0);
   // Never O_TRUNC: an output channel cuts the file only at its first block.
   // A last component with one host spelling is created where it is spelt:
   // when its directories are not all there, nothing is created.
   const bool lastHasOneSpelling = hasOneHostSpelling(std::string_view(path).substr(path.rfind('\\') + 1));
   int error = 0;
-  int fd = openHost(target->host, flags | (create && lastHasOneSpelling ? O_CREAT : 0), error);
+  bool fresh = create && lastHasOneSpelling;  // opened with the create flags
+  int fd = openHost(target->host, flags | (fresh ? createFlags : 0), error);
   std::optional<Result<PosixNames::Target>> resolved;
   if (fd < 0 && !target->checked && isMissing(error)) {
     resolved = names_.resolve(path);
     if (!resolved->ok()) return resolved->cause();
     const bool another = resolved->value().host != target->host;
     target = &resolved->value();
-    if (another || (create && !lastHasOneSpelling)) fd = openHost(target->host, flags | (create ? O_CREAT : 0), error);
+    if (another || (create && !lastHasOneSpelling)) {
+      fresh = create;
+      fd = openHost(target->host, flags | (create ? createFlags : 0), error);
+    }
   }
+  if (replace && (fd >= 0 ? !fresh : error == EEXIST)) {
+    if (fd >= 0) ::close(fd);
+    return replaceFile(*target, flags | createFlags);
+  }
+  if (fd < 0 && error == ELOOP) return reachThroughLink(*target, flags, access, sharing, create);
   if (fd < 0) {
     if (error == ENOSPC && create) return Cause::DirectoryFull;
     return causeOf(error, target->parent());
   }
+  return checkedOpen(fd, access);
+}
+
+Result<Opened> PosixFiles::checkedOpen(int fd, Access access) {
   struct stat info{};
   bool refused = ::fstat(fd, &info) != 0;
   if (!refused && !S_ISREG(info.st_mode)) refused = true;
@@ -59,6 +77,42 @@ Result<Opened> PosixFiles::open(const std::string& path, Access access, Sharing,
   }
   // O_NONBLOCK kept a FIFO from hanging the open; on a regular file it changes nothing.
   return Opened{fd, static_cast<std::uint32_t>(info.st_size)};
+}
+
+Result<Opened> PosixFiles::replaceFile(const PosixNames::Target& target, int flags) {
+  struct stat info{};
+  if (::lstat(target.host.c_str(), &info) != 0) return causeOf(errno, target.parent());
+  // A link, a directory or a device is no file to delete; a read-only file refuses it.
+  if (!S_ISREG(info.st_mode) || isReadOnly(info)) return Cause::AccessDenied;
+  if (::unlink(target.host.c_str()) != 0) return causeOf(errno, target.parent());
+  int error = 0;
+  const int fd = openHost(target.host, flags, error);
+  if (fd < 0) {
+    if (error == ENOSPC) return Cause::DirectoryFull;
+    return error == EEXIST ? Cause::AccessDenied : causeOf(error, target.parent());
+  }
+  return checkedOpen(fd, Access::Write);
+}
+
+Result<Opened> PosixFiles::reachThroughLink(const PosixNames::Target& target, int flags, Access access,
+                                            Sharing sharing, bool create) {
+  struct stat info{};
+  // Too many links on the way, not at the end: a path that leads nowhere.
+  if (::lstat(target.host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return causeOf(ELOOP);
+  // Output and append write what they open; record channels only read.
+  const bool writes = access == Access::Write || (access == Access::ReadWrite && sharing != Sharing::DenyNone);
+  if (writes) return Cause::AccessDenied;
+  char real[PATH_MAX];
+  if (::realpath(target.host.c_str(), real) == nullptr) {
+    // Nothing is created at the end of a link.
+    return create ? Cause::AccessDenied : causeOf(errno, target.parent());
+  }
+  // A DOS program reaches only the files of its drives.
+  if (!names_.drives().holds(real)) return Cause::AccessDenied;
+  int error = 0;
+  const int fd = openHost(real, flags & ~(O_CREAT | O_EXCL), error);
+  if (fd < 0) return error == ELOOP ? Cause::AccessDenied : causeOf(error, target.parent());
+  return checkedOpen(fd, access);
 }
 
 std::optional<Cause> PosixFiles::close(Handle handle) {

@@ -38,6 +38,16 @@ class PosixFiles : public Files {
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:
+  // The checks of every open: a regular file, and one that may be written
+  // when asked so; the descriptor is closed when they fail.
+  static Result<Opened> checkedOpen(int fd, Access access);
+  // Deletes the file a fresh output names and creates it exclusively.
+  Result<Opened> replaceFile(const PosixNames::Target& target, int flags);
+  // An open that met a link at the last component: no write and no create
+  // goes through it; a read follows it to a file on a mapped drive only.
+  Result<Opened> reachThroughLink(const PosixNames::Target& target, int flags, Access access, Sharing sharing,
+                                  bool create);
+
   PosixNames names_;
   // What the search of a name with one spelling saw of its one file, for
   // the delete that follows it. The program never changes a file's kind or

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/win32/system_error_cause.hpp"
+#include "platform/win32/wide_text.hpp"
 
 namespace tiercopy::platform::win32 {
 
@@ -30,37 +31,97 @@ constexpr std::size_t kMaxTransfer = 1u << 30;
 
 }  // namespace
 
-Result<Opened> Win32Files::open(const std::string& path, Access access, Sharing, Disposition disposition) {
+Result<Opened> Win32Files::open(const std::string& path, Access access, Sharing sharing, Disposition disposition) {
   auto resolved = names_.resolve(path);
   if (!resolved.ok()) return resolved.cause();
   // What the rules here do not find is missing, even where the system would
   // take the name for another file's short name.
   if (!resolved.value().exists && disposition == Disposition::OpenExisting) return Cause::FileNotFound;
-  return openHost(resolved.value(), access);
+  // Output and append write what they open; record channels only read.
+  const bool writes = access == Access::Write || (access == Access::ReadWrite && sharing != Sharing::DenyNone);
+  return openHost(resolved.value(), access, writes, disposition == Disposition::Replace);
 }
 
-Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access access) {
+std::string Win32Files::finalPath(HANDLE handle) {
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = ::GetFinalPathNameByHandleW(handle, buffer, MAX_PATH, FILE_NAME_NORMALIZED);
+  std::wstring path;
+  if (length < MAX_PATH) {
+    path.assign(buffer, length);
+  } else {
+    path.assign(length, L'\0');
+    path.resize(::GetFinalPathNameByHandleW(handle, path.data(), length, FILE_NAME_NORMALIZED));
+  }
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return utf8FromWide(L"\\\\" + path.substr(8));
+  if (path.rfind(L"\\\\?\\", 0) == 0) return utf8FromWide(path.substr(4));
+  return utf8FromWide(path);
+}
+
+const std::string& Win32Files::finalDirectory(const std::string& directory) {
+  if (auto known = finalDirectories_.find(directory); known != finalDirectories_.end()) return known->second;
+  std::string final = directory;
+  HANDLE handle = ::CreateFileW(extended(directory).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    if (std::string got = finalPath(handle); !got.empty()) final = std::move(got);
+    ::CloseHandle(handle);
+  }
+  return finalDirectories_[directory] = std::move(final);
+}
+
+bool Win32Files::reachedThroughLink(HANDLE file, const std::string& directory, const std::string& name) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (::GetFileInformationByHandle(file, &information) &&
+      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return true;
+  }
+  // A link the system follows whatever it is asked (wine's) shows only in
+  // where the handle ends up.
+  const std::string reached = finalPath(file);
+  return !reached.empty() && !names_.tree().sameName(reached, names_.tree().join(finalDirectory(directory), name));
+}
+
+bool Win32Files::onMappedDrive(HANDLE file) {
+  const std::string reached = finalPath(file);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const auto& root = names_.drives().root(letter);
+    if (root && names_.drives().below(finalDirectory(*root), reached)) return true;
+  }
+  return false;
+}
+
+Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access access, bool writes, bool replace) {
   const DWORD desired = access == Access::Read    ? GENERIC_READ
                         : access == Access::Write ? GENERIC_WRITE
                                                   : GENERIC_READ | GENERIC_WRITE;
-  std::string host = target.path();
+  std::string name = target.name;
   DWORD creation = target.exists ? OPEN_EXISTING : CREATE_NEW;
   for (;;) {
+    const std::string host = names_.tree().join(target.directory, name);
     // The system lets an administrator write a read-only file; the program does not.
     if (creation == OPEN_EXISTING && access != Access::Read) {
       const DWORD attributes = attributesOf(host);
-      if (attributes != INVALID_FILE_ATTRIBUTES &&
-          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-        return Cause::AccessDenied;
-      }
+      DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY;
+      if (writes || replace) refused |= FILE_ATTRIBUTE_REPARSE_POINT;
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & refused) != 0) return Cause::AccessDenied;
+    }
+    if (creation == OPEN_EXISTING && replace) {
+      if (auto cause = removeForReplace(target.directory, name)) return *cause;
+      creation = CREATE_NEW;
+      continue;
     }
     // Other processes may read and write, as on a DOS network; none may
-    // delete or rename the file while it is open here.
+    // delete or rename the file while it is open here. An open that writes
+    // or creates opens a link itself, never what it leads to.
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (writes || creation == CREATE_NEW ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE file = ::CreateFileW(extended(host).c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                creation, flags, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       LARGE_INTEGER size{};
-      if (!::GetFileSizeEx(file, &size)) {
+      bool refused = !::GetFileSizeEx(file, &size);
+      // No write goes through a link; a read follows one to a file on a mapped drive only.
+      if (!refused && reachedThroughLink(file, target.directory, name)) refused = writes || creation == CREATE_NEW || !onMappedDrive(file);
+      if (refused) {
         ::CloseHandle(file);
         return Cause::AccessDenied;
       }
@@ -69,10 +130,11 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
     const DWORD error = ::GetLastError();
     if (creation == CREATE_NEW && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) {
       // Made by another process since the lookup, and then it is opened; or
-      // a name that the system holds for another file, which cannot be made.
+      // a name that the system holds for another file (or a link it does
+      // not show), which cannot be made.
       auto again = names_.resolver().findEntry(target.directory, target.component);
       if (!again.ok() || !again.value()) return Cause::AccessDenied;
-      host = names_.tree().join(target.directory, again.value()->name);
+      name = again.value()->name;
       creation = OPEN_EXISTING;
       continue;
     }
@@ -80,6 +142,18 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
     if (cause == Cause::DiskFull && creation == CREATE_NEW) return Cause::DirectoryFull;
     return cause;
   }
+}
+
+std::optional<Cause> Win32Files::removeForReplace(const std::string& directory, const std::string& name) {
+  const std::string host = names_.tree().join(directory, name);
+  HANDLE file = ::CreateFileW(extended(host).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastCause();
+  const bool link = reachedThroughLink(file, directory, name);
+  ::CloseHandle(file);
+  if (link) return Cause::AccessDenied;
+  if (!::DeleteFileW(extended(host).c_str())) return lastCause();
+  return std::nullopt;
 }
 
 std::optional<Cause> Win32Files::close(Handle handle) {

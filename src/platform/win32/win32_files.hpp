@@ -39,8 +39,20 @@ class Win32Files : public Files {
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:
-  // Opens what resolve found, or creates it when it found nothing.
-  Result<Opened> openHost(const Win32Names::Resolved& target, Access access);
+  // Opens what resolve found, or creates it when it found nothing; writes:
+  // the open may write what it reaches. Replace deletes what stands there first.
+  Result<Opened> openHost(const Win32Names::Resolved& target, Access access, bool writes, bool replace);
+  std::optional<Cause> removeForReplace(const std::string& directory, const std::string& name);
+  // Whether an open handle reached its file through a link at the name.
+  bool reachedThroughLink(void* file, const std::string& directory, const std::string& name);
+  // Whether an open handle's file lies on a mapped drive.
+  bool onMappedDrive(void* file);
+  // Where a handle's file is, as the system names it after every link.
+  static std::string finalPath(void* handle);
+  // The same for a host folder, asked once.
+  const std::string& finalDirectory(const std::string& directory);
+
+  std::map<std::string, std::string> finalDirectories_;
 
   Win32Names names_;
 };

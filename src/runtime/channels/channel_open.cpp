@@ -46,8 +46,8 @@ void checkNotHeldElsewhere(const FileContext& files, const std::string& normalis
   if (files.channels.holdsName(normalisedName)) raise(errors::FileAlreadyOpen);
 }
 
-platform::Opened systemOpen(FileContext& files, const std::string& path, ChannelMode mode) {
-  auto opened = files.host.open(path, accessFor(mode), sharingFor(mode), dispositionFor(mode));
+platform::Opened systemOpen(FileContext& files, const std::string& path, ChannelMode mode, bool fresh) {
+  auto opened = files.host.open(path, accessFor(mode), sharingFor(mode), fresh ? Disposition::Replace : dispositionFor(mode));
   if (opened.ok()) return opened.value();
   std::uint16_t number = refusalNumber(FileOperation::Open, mode, opened.cause());
   if (number == kAskWriteOnly) {

@@ -19,7 +19,8 @@ void checkNotHeldElsewhere(const FileContext& files, const std::string& normalis
 // Opens the file for the mode, creating it when the mode allows; raises the
 // number the refusal maps to. Input reads, output writes, append and record
 // files read and write (record files denying others nothing).
-platform::Opened systemOpen(FileContext& files, const std::string& path, ChannelMode mode);
+// A fresh file replaces whatever file stood at the name.
+platform::Opened systemOpen(FileContext& files, const std::string& path, ChannelMode mode, bool fresh = false);
 
 // Enters an opened file in the table; 7 (and the handle closed) without memory.
 Channel& enterChannel(FileContext& files, int channel, ChannelMode mode, platform::Handle handle,

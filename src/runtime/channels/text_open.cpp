@@ -27,6 +27,17 @@ std::uint32_t appendPosition(FileContext& files, const platform::Opened& opened)
   return from + static_cast<std::uint32_t>(std::find(static_cast<const std::uint8_t*>(tail), end, kEndOfTextMark) - tail);
 }
 
+void openOutput(FileContext& files, std::string_view name, int channel, bool fresh) {
+  std::string normalised = checkNameAndChannel(files, name, channel);
+  checkNotHeldElsewhere(files, normalised);
+  auto opened = systemOpen(files, normalised, ChannelMode::Output, fresh);
+  Channel& entry = enterChannel(files, channel, ChannelMode::Output, opened.handle, std::move(normalised));
+  // A file that was empty at the open has nothing to cut: the cut before
+  // the first block would leave it as it is.
+  entry.pendingTruncation = opened.size != 0;
+  entry.sizeAtOpen = opened.size;
+}
+
 }  // namespace
 
 void openForInput(FileContext& files, std::string_view name, int channel, CallSite where) {
@@ -38,16 +49,11 @@ void openForInput(FileContext& files, std::string_view name, int channel, CallSi
 }
 
 void openForOutput(FileContext& files, std::string_view name, int channel, CallSite where) {
-  atCallSite(where, [&] {
-    std::string normalised = checkNameAndChannel(files, name, channel);
-    checkNotHeldElsewhere(files, normalised);
-    auto opened = systemOpen(files, normalised, ChannelMode::Output);
-    Channel& entry = enterChannel(files, channel, ChannelMode::Output, opened.handle, std::move(normalised));
-    // A file that was empty at the open has nothing to cut: the cut before
-    // the first block would leave it as it is.
-    entry.pendingTruncation = opened.size != 0;
-    entry.sizeAtOpen = opened.size;
-  });
+  atCallSite(where, [&] { openOutput(files, name, channel, false); });
+}
+
+void openForFreshOutput(FileContext& files, std::string_view name, int channel, CallSite where) {
+  atCallSite(where, [&] { openOutput(files, name, channel, true); });
 }
 
 void openForAppend(FileContext& files, std::string_view name, int channel, CallSite where) {
