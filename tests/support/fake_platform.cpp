@@ -1,6 +1,7 @@
 #include "support/fake_platform.hpp"
 
-#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "control/program.hpp"
 #include "support/host_files.hpp"
@@ -55,8 +56,9 @@ TestHost::TestHost(const std::string& workingDirectory, bool stdoutConsole, bool
       streams(stdoutConsole, stdinConsole) {}
 
 platform::Result<platform::FileFacts> NoFileFacts::describe(const std::string& path) {
-  ADD_FAILURE() << "the program asked for the facts of " << path;
-  return platform::Cause::GeneralFailure;
+  // Also under the fuzzer, which has no test framework: a crash it reports.
+  std::fprintf(stderr, "the program asked for the facts of %s\n", path.c_str());
+  std::abort();
 }
 
 platform::Platform TestHost::platform() {
