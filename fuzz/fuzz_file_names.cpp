@@ -16,8 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static platform::memory::MemoryFiles files("C:\\NODE");
   std::string name(reinterpret_cast<const char*>(data), size);
   for (auto use : {runtime::NameUse::Open, runtime::NameUse::Delete}) {
-    try {
-      std::string normalised = runtime::normaliseName(name, use, files);
+    auto outcome = runtime::normaliseName(name, use, files);
+    if (!outcome.ok()) {
+      fuzz::requireNumber(outcome.error(), {52, 53, 64, 68});
+      continue;
+    }
+    {
+      const std::string normalised = std::move(outcome).value();
       fuzz::require(normalised.size() <= 129, "at most 129 characters");
       fuzz::require(normalised.size() >= 3 && normalised[1] == ':' && normalised[2] == '\\', "a full path");
       for (char c : normalised.substr(2)) {
@@ -25,9 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(!platform::isForbiddenNameByte(static_cast<unsigned char>(c)), "no forbidden byte");
         fuzz::require(c != '/', "backslashes only");
       }
-      fuzz::require(runtime::normaliseName(normalised, use, files) == normalised, "normalising twice changes nothing");
-    } catch (const runtime::Failure& failure) {
-      fuzz::requireNumber(failure, {52, 53, 64, 68});
+      auto again = runtime::normaliseName(normalised, use, files);
+      fuzz::require(again.ok() && again.value() == normalised, "normalising twice changes nothing");
     }
   }
   return 0;

@@ -11,11 +11,11 @@ using namespace tiercopy;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view field(reinterpret_cast<const char*>(data), size);
-  try {
-    float value = runtime::convertNumberField(field);
-    fuzz::require(std::isfinite(value), "a converted number is finite");
-  } catch (const runtime::Failure& failure) {
-    fuzz::requireNumber(failure, {6, 13});
+  auto value = runtime::convertNumberField(field);
+  if (value.ok()) {
+    fuzz::require(std::isfinite(value.value()), "a converted number is finite");
+  } else {
+    fuzz::requireNumber(value.error(), {6, 13});
   }
   return 0;
 }

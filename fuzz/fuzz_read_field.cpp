@@ -19,23 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::memory::MemoryFiles files("C:\\");
   files.writeFile("C:\\TIERCOPY.CFG", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   runtime::FileContext context(files);
-  runtime::openForInput(context, "TIERCOPY.CFG", 1);
+  fuzz::required(runtime::openForInput(context, "TIERCOPY.CFG", 1), "the file opens");
   for (int field = 0; field < 100000; ++field) {
-    try {
-      if (pattern >> (field % 8) & 1) {
-        float number = 0;
-        runtime::readField(context, 1, {&number});
-        fuzz::require(std::isfinite(number), "a number field is finite");
-      } else {
-        runtime::Text text;
-        runtime::readField(context, 1, {&text});
-        fuzz::require(text.size() <= 32766, "a field holds at most 32,766 bytes");
-      }
-    } catch (const runtime::Failure& failure) {
-      fuzz::requireNumber(failure, {5, 6, 13, 62});
-      if (failure.number() == 62) break;
+    float number = 0;
+    runtime::Text text;
+    const bool asNumber = (pattern >> (field % 8) & 1) != 0;
+    const runtime::Status read =
+        asNumber ? runtime::readField(context, 1, {&number}) : runtime::readField(context, 1, {&text});
+    if (!read.ok()) {
+      fuzz::requireNumber(read.error(), {5, 6, 13, 62});
+      if (read.error().number() == 62) break;
+      continue;
     }
+    if (asNumber) fuzz::require(std::isfinite(number), "a number field is finite");
+    if (!asNumber) fuzz::require(text.size() <= 32766, "a field holds at most 32,766 bytes");
   }
-  runtime::closeAll(context);
+  fuzz::required(runtime::closeAll(context), "the channels close");
   return 0;
 }

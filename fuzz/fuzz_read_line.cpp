@@ -47,16 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::memory::MemoryFiles files("C:\\");
   files.writeFile("C:\\IN.TXT", std::string(reinterpret_cast<const char*>(data), size));
   runtime::FileContext context(files);
-  runtime::openForInput(context, "IN.TXT", 1);
+  fuzz::required(runtime::openForInput(context, "IN.TXT", 1), "the file opens");
   auto expected = referenceLines(std::string(reinterpret_cast<const char*>(data), size));
   std::vector<std::string> lines;
-  try {
-    while (!runtime::endOfFile(context, 1)) lines.push_back(runtime::readLine(context, 1));
-    fuzz::require(expected.has_value() && lines == *expected, "the lines of the line rules");
-  } catch (const runtime::Failure& failure) {
-    fuzz::requireNumber(failure, {5});
-    fuzz::require(!expected.has_value(), "5 only for a line over 32,766 bytes");
+  for (;;) {
+    if (fuzz::required(runtime::endOfFile(context, 1), "the end is told")) {
+      fuzz::require(expected.has_value() && lines == *expected, "the lines of the line rules");
+      break;
+    }
+    auto line = runtime::readLine(context, 1);
+    if (!line.ok()) {
+      fuzz::requireNumber(line.error(), {5});
+      fuzz::require(!expected.has_value(), "5 only for a line over 32,766 bytes");
+      break;
+    }
+    lines.push_back(std::move(line).value());
   }
-  runtime::closeAll(context);
+  fuzz::required(runtime::closeAll(context), "the channels close");
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 #include "runtime/failures/failure.hpp"
 
@@ -18,6 +19,14 @@ inline void require(bool holds, const char* rule) {
     std::abort();
   }
 }
+
+// The value of an operation that must succeed.
+template <class T>
+T required(runtime::Outcome<T> outcome, const char* rule) {
+  require(outcome.ok(), rule);
+  return std::move(outcome).value();
+}
+inline void required(const runtime::Status& status, const char* rule) { require(status.ok(), rule); }
 
 // A failure is allowed only with one of the given numbers.
 inline void requireNumber(const runtime::Failure& failure, std::initializer_list<int> allowed) {

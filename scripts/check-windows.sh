@@ -2,8 +2,10 @@
 # Checks the Windows build against the Linux one and its release zip: for
 # every caller of the example node (and a failing one), both programs give
 # the same console bytes and leave the same node files; the zip holds the
-# .exe, the README and the manual page as DOS text, the example node, on
-# which the unpacked .exe runs, and the bridge with its Windows files.
+# stripped programs with their version resource, a README.TXT for Windows
+# with the Windows error table, the three manual pages and the licence as DOS
+# text, the example of three nodes, on which the unpacked .exe runs, and the
+# bridge with its Windows files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -46,22 +48,12 @@ echo "the Windows program: the same console bytes and node files as the Linux on
 (cd build/windows && rm -f tiercopy-*.zip && cpack >/dev/null)
 zip=$(ls build/windows/tiercopy-*-windows-x86_64.zip)
 top=$(basename "$zip" .zip)
-expected="$top/EXAMPLE/C/PCB/GEN/MEMBER.TXT
-$top/EXAMPLE/C/PCB/GEN/SUPPORT.TXT
-$top/EXAMPLE/C/PCB/GEN/SYSOP.TXT
-$top/EXAMPLE/C/PCB/GEN/VISITOR.TXT
-$top/EXAMPLE/C/PCB/MAIN/USERS
-$top/EXAMPLE/C/PCB/NODE1/\$\$LOGON.BAT
-$top/EXAMPLE/C/PCB/NODE1/PCBOARD.DAT
-$top/EXAMPLE/C/PCB/NODE1/PCBOARD.SYS
-$top/EXAMPLE/C/PCB/NODE1/TIERCOPY.CFG
-$top/README.TXT
-$top/TIERCOPY.BAT
-$top/TIERCOPY.TXT
-$top/start-tiercopy-bridge.cmd
-$top/tiercopy-bridge.exe
-$top/tiercopy.exe
-$top/windows-start-at-logon.txt"
+# The zip: the programs, README.TXT, the three manual pages as text, the
+# bridge's files, the licence, and examples/nodes as EXAMPLE.
+expected=$( (printf "$top/%s\n" LICENSE.TXT README.TXT TIERCOPY-BRIDGE.TXT TIERCOPY-CHECK.TXT TIERCOPY.BAT \
+  TIERCOPY.TXT start-tiercopy-bridge.cmd tiercopy-bridge.conf tiercopy-bridge.exe tiercopy.exe \
+  windows-start-at-logon.txt
+  find examples/nodes -type f | sed "s|^examples/nodes|$top/EXAMPLE|") | LC_ALL=C sort)
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$root/$zip")
 packed=$(cd "$work/zip" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -70,17 +62,61 @@ if [ "$packed" != "$expected" ]; then
   echo "zip contents differ" >&2
   exit 1
 fi
-for text in README.TXT TIERCOPY.TXT TIERCOPY.BAT start-tiercopy-bridge.cmd windows-start-at-logon.txt; do
-  awk '!/\r$/ { bad = 1 } END { exit bad }' "$work/zip/$top/$text" ||
-    { echo "$text has a line without CR LF" >&2; exit 1; }
+unpacked=$work/zip/$top
+diff -r examples/nodes "$unpacked/EXAMPLE" || { echo "the zip's EXAMPLE is not examples/nodes" >&2; exit 1; }
+for text in README.TXT TIERCOPY.TXT TIERCOPY-BRIDGE.TXT TIERCOPY-CHECK.TXT LICENSE.TXT TIERCOPY.BAT \
+  start-tiercopy-bridge.cmd tiercopy-bridge.conf windows-start-at-logon.txt; do
+  awk '!/\r$/ { bad = 1 } END { exit bad }' "$unpacked/$text" || { echo "$text has a line without CR LF" >&2; exit 1; }
 done
-grep -q '^SYNOPSIS' "$work/zip/$top/TIERCOPY.TXT" && grep -q 'TIERCOPY_DRIVE_X' "$work/zip/$top/TIERCOPY.TXT" ||
-  { echo "TIERCOPY.TXT is not the manual page" >&2; exit 1; }
+awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": " length " columns"; bad = 1 } END { exit bad }' \
+  "$unpacked/README.TXT" >&2 || { echo "README.TXT has lines of 80 columns or more" >&2; exit 1; }
+for page in TIERCOPY TIERCOPY-BRIDGE TIERCOPY-CHECK; do
+  name=$(echo "$page" | tr 'A-Z' 'a-z')
+  grep -q '^SYNOPSIS' "$unpacked/$page.TXT" && grep -q "^ *$name" "$unpacked/$page.TXT" ||
+    { echo "$page.TXT is not the manual page of $name" >&2; exit 1; }
+  # Unhyphenated: a line ends in a hyphen only where the page's own text has
+  # one, so every name of a program, a variable or a file stays whole.
+  awk 'FNR == NR { gsub(/\\-/, "-"); gsub(/\\%/, ""); source = source " " $0; next }
+       { sub(/\r$/, "") }
+       broken != "" { sub(/^ +/, ""); split($0, next_word, /[^A-Za-z0-9_.]/)
+                      if (!index(source, broken next_word[1])) { print FILENAME ":" FNR ": " broken next_word[1]; bad = 1 } }
+       { broken = match($0, /[A-Za-z0-9_]+-$/) ? substr($0, RSTART) : "" }
+       END { exit bad }' "man/$name.1" "$unpacked/$page.TXT" >&2 ||
+    { echo "$page.TXT hyphenates a word across lines" >&2; exit 1; }
+done
+grep -q 'TIERCOPY_DRIVE_C=D:\\BBS' "$unpacked/TIERCOPY.TXT" || { echo "TIERCOPY.TXT breaks TIERCOPY_DRIVE_C=D:\\BBS" >&2; exit 1; }
+# README.TXT: Windows steps, the error table with the Windows fixes, and no Linux commands.
+readme=$unpacked/README.TXT
+while IFS=$'\t' read -r number message _; do
+  grep -qF "$number  $message" "$readme" || { echo "README.TXT lacks error $number" >&2; exit 1; }
+done < <(tail -n +2 docs/errors.tsv)
+for windows in 'attrib -r' 'attrib -h -s' 'holds open' 'DOS\TIERCOPY.EXE' 'DOS subsystem of 32-bit Windows' 'tiercopy-bridge.conf'; do
+  grep -qF -- "$windows" "$readme" || { echo "README.TXT does not say \"$windows\"" >&2; exit 1; }
+done
+for linux in 'dmesg' 'df -i' 'apt-get' 'cmake' 'chmod' '/srv/' 'host root'; do
+  if grep -qF -- "$linux" "$readme"; then echo "README.TXT names \"$linux\", which is not for Windows" >&2; exit 1; fi
+done
+grep -qF 'Permission is hereby granted' "$unpacked/LICENSE.TXT" || { echo "LICENSE.TXT is not the licence" >&2; exit 1; }
+# Every setting line of the bridge's configuration is one the bridge knows.
+if grep -vE '^(#.*|(program|drive|node|look) .+|)'$'\r''$' "$unpacked/tiercopy-bridge.conf"; then
+  echo "tiercopy-bridge.conf has a line the bridge does not know" >&2; exit 1
+fi
+# The programs: stripped, with a version resource naming the program and the version.
+version=${top#tiercopy-}
+version=${version%-windows-x86_64}
+for program in tiercopy tiercopy-bridge; do
+  if x86_64-w64-mingw32-objdump -h "$unpacked/$program.exe" | grep -q '\.debug'; then
+    echo "$program.exe is not stripped" >&2; exit 1
+  fi
+  strings=$(tr -d '\000' <"$unpacked/$program.exe")
+  grep -qaF "OriginalFilename$program.exe" <<<"$strings" && grep -qaF "FileVersion$version" <<<"$strings" ||
+    { echo "$program.exe has no version resource of $version" >&2; exit 1; }
+done
 printf '%s\r\n' 'Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]' 'Writing new Security file...' \
   'Normal Program Termination...............' >"$work/complete.out"
-example="$work/zip/$top/EXAMPLE"
-(cd "$example/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$example/C" bash "$root/scripts/wine.sh" "$work/zip/$top/tiercopy.exe" \
+example="$unpacked/EXAMPLE"
+(cd "$example/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$example/C" bash "$root/scripts/wine.sh" "$unpacked/tiercopy.exe" \
   </dev/null >"$work/zip.out" 2>/dev/null)
-cmp "$work/complete.out" "$work/zip.out" && [ -f "$example/C/PCB/GEN/20" ] ||
+cmp "$work/complete.out" "$work/zip.out" && [ -f "$example/C/PCB/NODE1/SEC/20" ] ||
   { echo "the unpacked program did not run on the unpacked example node" >&2; exit 1; }
 echo "windows zip: $(basename "$zip") as expected"

@@ -21,7 +21,7 @@ usage: demo.sh [record | all]
   4  SAM SUPPORT     level 50   gets SUPPORT.TXT
   5  LOCKED OUT      level 0    gets VISITOR.TXT
   6  no such record: beyond the users file, read as level 0
-  0  no caller: PCBOARD.SYS names record 0, the run fails with error 63
+  0  record 0, which names no caller: the run fails with error 63
 EOF
   exit 2
 }

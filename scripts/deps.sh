@@ -23,6 +23,8 @@ case "${1:-}" in
     command -v logrotate >/dev/null || missing+=(logrotate)
     command -v strace >/dev/null || missing+=(strace)
     command -v dosbox >/dev/null || missing+=(dosbox)
+    # The freestanding check compiles the core for real mode.
+    echo | g++ -m16 -x c++ -include cstring -c -o /dev/null - 2>/dev/null || missing+=(g++-multilib)
     ;;
   windows)
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)

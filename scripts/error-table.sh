@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The error table lives in docs/errors.tsv (number, message, cause, fix; the
-# cause and fix in Markdown with `code` spans). This script makes the table
-# of README.md and the list of the manual page from it.
+# The error table lives in docs/errors.tsv: number, message, cause, fix, and
+# then a column for each host (linux, windows) with what is particular to
+# it, empty where the hosts do not differ; the texts in Markdown with `code`
+# spans. This script makes the table of README.md and the list of the manual
+# page from it, with every host's notes, and the plain text of one host.
 #
-#   error-table.sh           checks that both are as made from the table and
-#                            that every message is the program's own text
-#   error-table.sh --write   rewrites both from the table
+#   error-table.sh              checks that both are as made from the table
+#                               and that every message is the program's own
+#   error-table.sh --write      rewrites both from the table
+#   error-table.sh --text HOST  writes the table for one host as plain text,
+#                               in lines under 80 columns
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=docs/errors.tsv
@@ -14,17 +18,64 @@ manual=man/tiercopy.1
 begin_note="error table: made from $table by scripts/error-table.sh --write; edit that file"
 end_note="end of error table"
 
+# The fix followed by each host's note, "On Linux: ...", in the order of the
+# columns; NOTE(text) shapes a note's text for the output.
+host_notes='
+  function host_name(column) {
+    return column == "linux" ? "Linux" : column == "windows" ? "Windows" : column == "dos" ? "DOS" : column
+  }
+  function what_to_do(separator,    out, i) {
+    out = NOTE($4)
+    for (i = 5; i <= NF; i++) if ($i != "") out = out separator "On " host_name(host[i]) ": " NOTE($i)
+    return out
+  }
+  NR == 1 { for (i = 5; i <= NF; i++) host[i] = $i; next }'
+
 markdown() {
   echo "<!-- $begin_note -->"
   echo "| Error | Message | What causes it on a node | What to do |"
   echo "|---|---|---|---|"
-  awk -F'\t' 'NR > 1 { printf "| %s | %s | %s | %s |\n", $1, $2, $3, $4 }' "$table"
+  awk -F'\t' "function NOTE(text) { return text } $host_notes"'
+    { printf "| %s | %s | %s | %s |\n", $1, $2, $3, what_to_do(" ") }' "$table"
   echo "<!-- $end_note -->"
 }
 
+# One host's table as plain text: the number and message, then the cause and
+# the fix wrapped under them, with that host's note and no code marks.
+plain() {  # host
+  awk -F'\t' -v wanted="$1" '
+    # A code span is never broken across lines.
+    function wrap(label, text,    words, n, i, line, out, kept, code, c) {
+      kept = ""; code = 0
+      for (i = 1; i <= length(text); i++) {
+        c = substr(text, i, 1)
+        if (c == "`") code = !code; else kept = kept (code && c == " " ? "\001" : c)
+      }
+      n = split(label " " kept, words, " ")
+      line = "    " words[1]
+      for (i = 2; i <= n; i++) {
+        if (length(line) + 1 + length(words[i]) > 78) { out = out line "\n"; line = "      " words[i] }
+        else line = line " " words[i]
+      }
+      gsub(/\001/, " ", out); gsub(/\001/, " ", line)
+      return out line "\n"
+    }
+    NR == 1 { for (i = 5; i <= NF; i++) if ($i == wanted) column = i; next }
+    {
+      fix = $4
+      if (column && $column != "") fix = fix " " $column
+      printf "%s  %s\n%s%s\n", $1, $2, wrap("Cause:", $3), wrap("Fix:", fix)
+    }
+    END { if (!column) { print "no column for the host " wanted > "/dev/stderr"; exit 1 } }' "$table"
+}
+if [ "${1:-}" = "--text" ]; then
+  plain "${2:?--text needs a host: linux or windows}"
+  exit
+fi
+
 roff() {
   echo ".\\\" $begin_note"
-  awk -F'\t' '
+  awk -F'\t' "function NOTE(text) { return roff(text) } $host_notes"'
     # Markdown code spans become bold and unhyphenated; backslashes and minus
     # signs are escaped.
     function roff(text,    out, i, c, bold) {
@@ -37,8 +88,8 @@ roff() {
       }
       return out
     }
-    NR > 1 {
-      printf ".TP\n.B \"%s %s\"\n%s\n.br\nWhat to do: %s\n", $1, $2, roff($3), roff($4)
+    {
+      printf ".TP\n.B \"%s %s\"\n%s\n.br\nWhat to do: %s\n", $1, $2, roff($3), what_to_do("\n.br\n")
     }' "$table"
   echo ".\\\" $end_note"
 }
@@ -54,8 +105,9 @@ replaced() {  # file begin-pattern end-pattern
 
 status=0
 header=$(head -n 1 "$table")
-[ "$header" = "$(printf 'number\tmessage\tcause\tfix')" ] || { echo "$table: unexpected header: $header" >&2; exit 1; }
-awk -F'\t' 'NR > 1 && (NF != 4 || $1 !~ /^[0-9]+$/) { print FILENAME ":" NR ": needs four fields, a number first"; bad = 1 }
+[ "$header" = "$(printf 'number\tmessage\tcause\tfix\tlinux\twindows')" ] || { echo "$table: unexpected header: $header" >&2; exit 1; }
+awk -F'\t' 'NR > 1 && (NF != 6 || $1 !~ /^[0-9]+$/) { print FILENAME ":" NR ": needs six fields, a number first"; bad = 1 }
+            NR > 1 && /[|]/ { print FILENAME ":" NR ": a | would end a cell of the Markdown table"; bad = 1 }
             NR > 2 && $1 + 0 <= last { print FILENAME ":" NR ": numbers must rise"; bad = 1 }
             NR > 1 { last = $1 + 0 } END { exit bad }' "$table" >&2 || status=1
 

@@ -16,6 +16,7 @@ stage() {  # title command
   printf '%s\n' "$2" >>"$ran"
 }
 
+stage "the core compiled freestanding for real mode, and the runtime it needs" "bash scripts/check-freestanding.sh"
 stage "release build and tests" "cmake --preset release && cmake --build --preset release -j 6 && ctest --preset release -j 6"
 stage "sanitizer build and tests" "cmake --preset debug && cmake --build --preset debug -j 6 && ctest --preset debug -j 6"
 if command -v clang++ >/dev/null; then

@@ -23,6 +23,7 @@ using tiercopy::testing::TestHost;
 namespace {
 
 using Entries = std::vector<std::pair<std::string, float>>;
+using tiercopy::testing::must;
 
 ConfigTable tableOf(const Entries& entries, std::optional<float> count = std::nullopt) {
   ConfigTable table;
@@ -44,46 +45,46 @@ Entries entriesOf(const ConfigTable& table) {
 
 TEST(ConfigTableChoice, TheLowestLevelNotBelowTheCaller) {
   ConfigTable table = tableOf({{"LOW", 10}, {"MID", 50}, {"TOP", 100}, {"VIP", 255}});
-  sortConfigTable(table);
+  must(sortConfigTable(table));
   EXPECT_EQ(entriesOf(table), (Entries{{"VIP", 255}, {"TOP", 100}, {"MID", 50}, {"LOW", 10}}));
   for (auto [caller, name] : std::vector<std::pair<float, std::string>>{
            {0, "LOW"}, {5, "LOW"}, {10, "LOW"}, {11, "MID"}, {20, "MID"}, {50, "MID"},
            {100, "TOP"}, {110, "VIP"}, {255, "VIP"}}) {
-    EXPECT_EQ(table.name(chooseEntry(table, caller)), name) << caller;
+    EXPECT_EQ(*must(table.name(must(chooseEntry(table, caller)))), name) << caller;
   }
 }
 
 TEST(ConfigTableChoice, EqualLevelsSortByTheSelectionSteps) {
   ConfigTable table = tableOf({{"A", 20}, {"B", 50}, {"C", 20}, {"D", 50}});
-  sortConfigTable(table);
+  must(sortConfigTable(table));
   EXPECT_EQ(entriesOf(table), (Entries{{"B", 50}, {"D", 50}, {"C", 20}, {"A", 20}}));
-  EXPECT_EQ(chooseEntry(table, 20), 4.0f);
-  EXPECT_EQ(table.name(4.0f), "A");
-  EXPECT_EQ(table.name(chooseEntry(table, 50)), "D");
+  EXPECT_EQ(must(chooseEntry(table, 20)), 4.0f);
+  EXPECT_EQ(*must(table.name(4.0f)), "A");
+  EXPECT_EQ(*must(table.name(must(chooseEntry(table, 50)))), "D");
 }
 
 TEST(ConfigTableChoice, FractionalCountsAddressSlotsByRoundingHalfToEven) {
   ConfigTable half = tableOf({{"ONE", 30}, {"TWO", 20}}, 2.5f);
-  EXPECT_EQ(chooseEntry(half, 10), 2.5f);
-  EXPECT_EQ(half.name(2.5f), "TWO");
+  EXPECT_EQ(must(chooseEntry(half, 10)), 2.5f);
+  EXPECT_EQ(*must(half.name(2.5f)), "TWO");
 
   ConfigTable threeAndHalf = tableOf({{"ONE", 30}, {"TWO", 20}, {"THREE", 10}}, 3.5f);
-  EXPECT_EQ(chooseEntry(threeAndHalf, 5), 3.5f);
-  EXPECT_EQ(threeAndHalf.name(3.5f), "") << "slot 4 was never loaded";
+  EXPECT_EQ(must(chooseEntry(threeAndHalf, 5)), 3.5f);
+  EXPECT_EQ(*must(threeAndHalf.name(3.5f)), "") << "slot 4 was never loaded";
 
   ConfigTable small = tableOf({}, 0.3f);
-  EXPECT_EQ(chooseEntry(small, 5), 0.3f);
-  EXPECT_EQ(small.name(0.3f), "") << "slot 0 is the empty entry";
+  EXPECT_EQ(must(chooseEntry(small, 5)), 0.3f);
+  EXPECT_EQ(*must(small.name(0.3f)), "") << "slot 0 is the empty entry";
 }
 
 TEST(ConfigTableChoice, NegativeCountsFailWhenTheyAddressASlot) {
   ConfigTable belowZero = tableOf({}, -5.0f);
-  float chosen = chooseEntry(belowZero, 5);
+  float chosen = must(chooseEntry(belowZero, 5));
   EXPECT_EQ(chosen, -5.0f);
-  EXPECT_EQ(failureOf([&] { belowZero.name(chosen); }), 9);
+  EXPECT_EQ(failureOf([&] { return belowZero.name(chosen); }), 9);
   ConfigTable far = tableOf({}, -40000.0f);
-  EXPECT_EQ(failureOf([&] { far.name(chooseEntry(far, 5)); }), 6);
-  EXPECT_EQ(failureOf([&] { ConfigTable::slot(-0.5f); }), 0) << "-0.5 rounds to slot 0";
+  EXPECT_EQ(failureOf([&] { return far.name(must(chooseEntry(far, 5))); }), 6);
+  EXPECT_EQ(failureOf([&] { return ConfigTable::slot(-0.5f); }), 0) << "-0.5 rounds to slot 0";
 }
 
 class ConfigFile : public ::testing::Test {
@@ -95,33 +96,30 @@ class ConfigFile : public ::testing::Test {
   // What the end of a run would do: a failed or early-ended load leaves its
   // channel open, and a file held open cannot be removed on every host.
   void TearDown() override {
-    try {
-      closeAll(files);
-    } catch (const tiercopy::runtime::Failure&) {
-    }
+    (void)closeAll(files);
   }
 
   ConfigTable load(const std::string& content) {
     dir.write("TIERCOPY.CFG", content);
-    ensureConfigFile(files);
-    return loadConfigTable(files);
+    must(ensureConfigFile(files));
+    return must(loadConfigTable(files));
   }
 };
 
 TEST_F(ConfigFile, AMissingOrEmptyFileBecomesZeroAndEndsTheRun) {
-  ensureConfigFile(files);
+  must(ensureConfigFile(files));
   EXPECT_EQ(dir.read("TIERCOPY.CFG"), "0\r\n");
-  EXPECT_EQ(loadConfigTable(files).count, 0.0f) << "a count of 0 ends the run";
-  closeChannel(files, 1);  // the end of the run would close it
+  EXPECT_EQ(must(loadConfigTable(files)).count, 0.0f) << "a count of 0 ends the run";
+  must(closeChannel(files, 1));  // the end of the run would close it
   dir.write("TIERCOPY.CFG", "");
-  ensureConfigFile(files);
+  must(ensureConfigFile(files));
   EXPECT_EQ(dir.read("TIERCOPY.CFG"), "0\r\n");
 }
 
 TEST_F(ConfigFile, ANonEmptyFileIsNeverRewritten) {
   for (const std::string content : {"3", "garbage\x1a", " ", "\x1a"}) {
     dir.write("TIERCOPY.CFG", content);
-    ensureConfigFile(files);
+    must(ensureConfigFile(files));
     EXPECT_EQ(dir.read("TIERCOPY.CFG"), content);
   }
 }
@@ -142,7 +140,7 @@ TEST_F(ConfigFile, AtMostFiftyEntriesAreRead) {
 
 TEST_F(ConfigFile, TooFewEntriesFailWith62) {
   dir.write("TIERCOPY.CFG", "3\r\nA,1\r\nB,2\r\n");
-  EXPECT_EQ(failureOf([&] { loadConfigTable(files); }), 62);
+  EXPECT_EQ(failureOf([&] { return loadConfigTable(files); }), 62);
 }
 
 TEST_F(ConfigFile, ANameAndLevelWithoutACommaTakeTheNextLineAsLevel) {

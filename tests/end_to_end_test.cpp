@@ -105,8 +105,7 @@ TEST(EndToEnd, DosDrivesComeFromTheEnvironment) {
 }
 
 // C:\PCB\NODE1 is the node; the host's files name C:\PCB\SEC\ and C:\PCB\MAIN\USERS.
-TEST(EndToEnd, DriveCMappedOntoAnInstallation) {
-  NodeDir root;
+void buildInstallation(const NodeDir& root) {
   buildExampleNode(root, 2);
   root.writePcboardDat("C:\\PCB\\SEC\\", "C:\\PCB\\MAIN\\USERS");
   root.mkdir("PCB/NODE1");
@@ -117,6 +116,11 @@ TEST(EndToEnd, DriveCMappedOntoAnInstallation) {
   }
   fs::rename(root.file("USERS"), root.file("PCB/MAIN/USERS"));
   fs::rename(root.file("SEC"), root.file("PCB/SEC"));
+}
+
+TEST(EndToEnd, DriveCMappedOntoAnInstallation) {
+  NodeDir root;
+  buildInstallation(root);
   const std::map<std::string, std::string> env{{"TIERCOPY_DRIVE_C", root.path()}};
 
   BinaryRun first = runBinary(root.file("PCB/NODE1"), env);
@@ -131,6 +135,31 @@ TEST(EndToEnd, DriveCMappedOntoAnInstallation) {
   EXPECT_EQ(root.read("PCB/SEC/77"), exampleTemplate("SYSOP.TXT"));
   EXPECT_EQ(root.read("PCB/NODE1/OLDFILE.$$$"), "C:\\PCB\\SEC\\77\r\n");
   EXPECT_FALSE(root.exists("PCB/NODE1/TIERCOPY.ERR"));
+}
+
+// A hand-edited OLDFILE.$$$ naming the users file or a template: the run
+// fails with 75, and the caller's next logon finds both as they were.
+TEST(EndToEnd, AnOldFileNamingTheUsersFileOrATemplateDeletesNeither) {
+  NodeDir root;
+  buildInstallation(root);
+  const std::map<std::string, std::string> env{{"TIERCOPY_DRIVE_C", root.path()}};
+  const auto users = root.read("PCB/MAIN/USERS");
+  for (const char* record : {"C:\\PCB\\MAIN\\USERS", "..\\main\\users", "c:\\pcb\\sec\\member.txt"}) {
+    root.write("PCB/NODE1/OLDFILE.$$$", std::string(record) + "\r\n");
+    root.remove("PCB/NODE1/TIERCOPY.ERR");
+    BinaryRun run = runBinary(root.file("PCB/NODE1"), env);
+    EXPECT_EQ(run.output, trapOutput(75)) << record;
+    EXPECT_NE(root.read("PCB/NODE1/TIERCOPY.ERR")->find("\r\nError # 75 \r\n"), std::string::npos);
+    EXPECT_EQ(root.read("PCB/MAIN/USERS"), users);
+    EXPECT_EQ(root.read("PCB/SEC/MEMBER.TXT"), exampleTemplate("MEMBER.TXT"));
+    EXPECT_FALSE(root.exists("PCB/SEC/20"));
+  }
+  root.write("PCB/NODE1/OLDFILE.$$$", "C:\\PCB\\SEC\\110\r\n");
+  root.write("PCB/SEC/110", "the previous caller's file\r\n");
+  BinaryRun run = runBinary(root.file("PCB/NODE1"), env);
+  EXPECT_EQ(run.output, kCompleteOutput);
+  EXPECT_FALSE(root.exists("PCB/SEC/110"));
+  EXPECT_EQ(root.read("PCB/SEC/20"), exampleTemplate("MEMBER.TXT"));
 }
 
 }  // namespace

@@ -177,13 +177,36 @@ int sweepRuns(HostKind kind, const char* name, const std::function<void(const No
     if (i + 1 > writingFrom && clean.calls[static_cast<std::size_t>(i)].path.ends_with("OLDFILE.$$$") && recordFrom > calls) recordFrom = i + 1;
   }
 
-  int pairs = 0;
+  // Before it deletes a previous file, the clean-up reads PCBOARD.DAT and
+  // TIERCOPY.CFG to keep from deleting the node's own files; that is before
+  // the configuration is first opened for append. A failed read there only
+  // leaves it without those names, so the run ends as the clean one.
+  const Snapshot cleanAfter(cleanDir);
+  int guardUntil = 0;
+  for (int i = 0; i < calls && guardUntil == 0; ++i) {
+    const CallRecord& call = clean.calls[static_cast<std::size_t>(i)];
+    if (call.kind == CallKind::Open && call.path.ends_with("TIERCOPY.CFG") && modeOf(call.opened) == Mode::Append) {
+      guardUntil = i + 1;
+    }
+  }
+  auto guardRead = [&](int n, const CallRecord& call) {
+    return n < guardUntil && (call.path.ends_with("PCBOARD.DAT") || call.path.ends_with("TIERCOPY.CFG"));
+  };
+
+  int pairs = 0, guardPairs = 0;
   for (int n = 1; n <= calls; ++n) {
     const CallRecord& call = clean.calls[static_cast<std::size_t>(n - 1)];
     for (Cause cause : causesFor(call.kind)) {
       ++pairs;
       SCOPED_TRACE(describe(name, n, call, cause));
       auto [before, after, output] = faultedRun(kind, build, n, cause);
+      if (guardRead(n, call)) {
+        ++guardPairs;
+        EXPECT_EQ(output, clean.output);
+        EXPECT_EQ(after.log, cleanAfter.log);
+        EXPECT_EQ(after.previousFile, cleanAfter.previousFile);
+        continue;
+      }
       const int number = expectedNumber(call, cause);
       std::string expected = std::string(kBanner) + "\r\n";
       if (n >= writingFrom) expected += std::string(kWriting) + "\r\n";
@@ -192,8 +215,8 @@ int sweepRuns(HostKind kind, const char* name, const std::function<void(const No
       EXPECT_TRUE(previousFileKept(before, after, n >= recordFrom)) << ::testing::PrintToString(after.previousFile);
     }
   }
-  std::printf("[ sweep    ] %s, %s: %d platform calls, %d (call, cause) pairs swept\n", hostKindName(kind).c_str(),
-              name, calls, pairs);
+  std::printf("[ sweep    ] %s, %s: %d platform calls, %d (call, cause) pairs swept, %d of them in the clean-up's guard\n",
+              hostKindName(kind).c_str(), name, calls, pairs, guardPairs);
   return pairs;
 }
 

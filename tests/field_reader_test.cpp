@@ -15,6 +15,7 @@
 using namespace tiercopy::runtime;
 using tiercopy::testing::failureOf;
 using tiercopy::testing::FileFixture;
+using tiercopy::testing::must;
 
 namespace {
 
@@ -29,7 +30,7 @@ class NumberFields : public ::testing::TestWithParam<NumberCase> {};
 TEST_P(NumberFields, ConvertByTheNumberGrammar) {
   const auto& c = GetParam();
   float value = 0.0f;
-  EXPECT_EQ(failureOf([&] { value = convertNumberField(c.field); }), c.failure) << c.field;
+  EXPECT_EQ(failureOf([&] { auto converted = convertNumberField(c.field); if (converted.ok()) value = converted.value(); return converted; }), c.failure) << c.field;
   if (c.failure == 0) {
     EXPECT_EQ(value, c.value) << c.field;
   }
@@ -62,17 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumberFields, DigitsBeyondThe18thStillCountForTheSize) {
   // 19 digits, the last dropped: the value stays ten times the 18 digits kept.
-  EXPECT_EQ(convertNumberField("1000000000000000009"), 1e18f);
-  EXPECT_EQ(convertNumberField("99999999999999999999"), 1e20f);
+  EXPECT_EQ(must(convertNumberField("1000000000000000009")), 1e18f);
+  EXPECT_EQ(must(convertNumberField("99999999999999999999")), 1e20f);
   // The nearest double of 18 digits decides, then the nearest single.
-  EXPECT_EQ(convertNumberField("16777217"), 16777216.0f);
-  EXPECT_EQ(convertNumberField("16777219"), 16777220.0f);
+  EXPECT_EQ(must(convertNumberField("16777217")), 16777216.0f);
+  EXPECT_EQ(must(convertNumberField("16777219")), 16777220.0f);
 }
 
 TEST(NumberFields, OnlyThe255BytesAfterTheLeadingBlanksAreLookedAt) {
-  EXPECT_EQ(convertNumberField(std::string(254, '0') + "1"), 1.0f);
-  EXPECT_EQ(convertNumberField(std::string(255, '0') + "1"), 0.0f);
-  EXPECT_EQ(convertNumberField(std::string(300, ' ') + "7"), 7.0f);
+  EXPECT_EQ(must(convertNumberField(std::string(254, '0') + "1")), 1.0f);
+  EXPECT_EQ(must(convertNumberField(std::string(255, '0') + "1")), 0.0f);
+  EXPECT_EQ(must(convertNumberField(std::string(300, ' ') + "7")), 7.0f);
 }
 
 TEST(TextFieldConversion, QuotesAndBlanks) {
@@ -86,16 +87,16 @@ class FieldReading : public FileFixture {
  protected:
   void open(const std::string& content) {
     dir.write("TIERCOPY.CFG", content);
-    openForInput(context, "TIERCOPY.CFG", 1);
+    must(openForInput(context, "TIERCOPY.CFG", 1));
   }
   float number() {
     float value = -999.0f;
-    readField(context, 1, {&value});
+    must(readField(context, 1, {&value}));
     return value;
   }
   Text text() {
     Text value = "unset";
-    readField(context, 1, {&value});
+    must(readField(context, 1, {&value}));
     return value;
   }
 };
@@ -104,7 +105,7 @@ TEST_F(FieldReading, AQuotedNameWithACommaThenANumber) {
   open("\"A,B.TXT\",20\r\nnext");
   Text name;
   float level = 0;
-  readField(context, 1, {&name, &level});
+  must(readField(context, 1, {&name, &level}));
   EXPECT_EQ(name, "A,B.TXT");
   EXPECT_EQ(level, 20.0f);
   EXPECT_EQ(text(), "next");
@@ -127,7 +128,7 @@ TEST_F(FieldReading, QuotedFieldsHoldLineEnds) {
   open("\"A\r\nB\",\"C\"\r\n");
   EXPECT_EQ(text(), "A\r\nB");
   EXPECT_EQ(text(), "C");
-  EXPECT_TRUE(endOfFile(context, 1));
+  EXPECT_TRUE(must(endOfFile(context, 1)));
 }
 
 TEST_F(FieldReading, UnquotedTextKeepsInnerBlanksAndTrailingTab) {
@@ -156,7 +157,7 @@ TEST_F(FieldReading, ANameAndALevelSeparatedByBlanksAreOneTextField) {
   open("MEMBER.TXT   20\r\n50\r\n");
   Text name;
   float level = 0;
-  readField(context, 1, {&name, &level});
+  must(readField(context, 1, {&name, &level}));
   EXPECT_EQ(name, "MEMBER.TXT   20");
   EXPECT_EQ(level, 50.0f);
 }
@@ -186,7 +187,7 @@ TEST_F(FieldReading, NulBytesAreDropped) {
 TEST_F(FieldReading, TheEndOfDataBeforeAFieldFailsWith62) {
   open("   ");
   EXPECT_EQ(failure([&] { number(); }), 62);
-  closeChannel(context, 1);
+  must(closeChannel(context, 1));
   open("1,\x1a" "2");
   EXPECT_EQ(number(), 1.0f);
   EXPECT_EQ(failure([&] { text(); }), 62);
@@ -201,14 +202,14 @@ TEST_F(FieldReading, AFieldOfMoreThan32766BytesFailsWith5) {
 
 TEST_F(FieldReading, FailuresOfTheChannel) {
   EXPECT_EQ(failure([&] { number(); }), 52);
-  openForOutput(context, "OUT.TXT", 1);
+  must(openForOutput(context, "OUT.TXT", 1));
   EXPECT_EQ(failure([&] { number(); }), 62);
 }
 
 TEST_F(FieldReading, TargetsFilledBeforeAFailureKeepTheirValues) {
   open("7,1E39\r\n");
   float first = 0, second = -1;
-  EXPECT_EQ(failure([&] { readField(context, 1, {&first, &second}); }), 6);
+  EXPECT_EQ(failure([&] { return readField(context, 1, {&first, &second}); }), 6);
   EXPECT_EQ(first, 7.0f);
   EXPECT_EQ(second, -1.0f);
 }

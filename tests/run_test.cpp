@@ -309,7 +309,7 @@ TEST_P(Run, LogEntriesForOneTwoAndThreeDigitNumbers) {
     auto platform = direct.platform();
     tiercopy::control::Run state(platform);
     state.errorNumber = number;
-    tiercopy::control::errorTrap(state);
+    EXPECT_TRUE(tiercopy::control::errorTrap(state).ok());
     std::string entry = *dir.read("TIERCOPY.ERR");
     EXPECT_EQ(entry, logEntry(number));
     EXPECT_EQ(entry.size(), number < 10 ? 137u : number < 100 ? 138u : 139u);

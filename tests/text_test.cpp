@@ -5,19 +5,13 @@
 #include "runtime/failures/failure.hpp"
 #include "runtime/values/text.hpp"
 #include "stages/caller_level.hpp"
+#include "support/failure_of.hpp"
 
 using namespace tiercopy::runtime;
+using tiercopy::testing::failureOf;
+using tiercopy::testing::must;
 
 namespace {
-
-std::uint16_t failureOf(auto&& operation) {
-  try {
-    operation();
-  } catch (const Failure& failure) {
-    return failure.number();
-  }
-  return 0;
-}
 
 TEST(Trimming, OnlyByte32IsABlank) {
   EXPECT_EQ(trimLeadingBlanks(trimTrailingBlanks("  C:\\PCB\\SEC\\  ")), "C:\\PCB\\SEC\\");
@@ -37,24 +31,24 @@ TEST(LevelText, IsTheDigitsOfEveryLevelWithoutBlanks) {
 
 TEST(CharacterCode, IsUnsignedAndNeedsAByte) {
   const std::uint8_t field[] = {0, 255};
-  EXPECT_EQ(characterCode(fieldText(&field[0], 1)), 0);
-  EXPECT_EQ(characterCode(fieldText(&field[1], 1)), 255);
-  EXPECT_EQ(failureOf([] { characterCode(""); }), 5);
+  EXPECT_EQ(must(characterCode(fieldText(&field[0], 1))), 0);
+  EXPECT_EQ(must(characterCode(fieldText(&field[1], 1))), 255);
+  EXPECT_EQ(failureOf([] { return characterCode(""); }), 5);
 }
 
 TEST(RepeatedText, UsesTheFirstByteAndChecksItsArguments) {
-  EXPECT_EQ(repeatedText(62, "*"), std::string(62, '*'));
-  EXPECT_EQ(repeatedText(3, "ab"), "aaa");
-  EXPECT_EQ(repeatedText(0, "*"), "");
-  EXPECT_EQ(failureOf([] { repeatedText(-1, "*"); }), 5);
-  EXPECT_EQ(failureOf([] { repeatedText(3, ""); }), 5);
-  EXPECT_EQ(failureOf([] { repeatedText(-1, ""); }), 5);
+  EXPECT_EQ(must(repeatedText(62, "*")), std::string(62, '*'));
+  EXPECT_EQ(must(repeatedText(3, "ab")), "aaa");
+  EXPECT_EQ(must(repeatedText(0, "*")), "");
+  EXPECT_EQ(failureOf([] { return repeatedText(-1, "*"); }), 5);
+  EXPECT_EQ(failureOf([] { return repeatedText(3, ""); }), 5);
+  EXPECT_EQ(failureOf([] { return repeatedText(-1, ""); }), 5);
 }
 
 TEST(JoinTexts, StopsAtTheLongestText) {
-  EXPECT_EQ(joinTexts("C:\\SEC\\", "20"), "C:\\SEC\\20");
-  EXPECT_EQ(joinTexts(std::string(32000, 'a'), std::string(767, 'b')).size(), 32767u);
-  EXPECT_EQ(failureOf([] { joinTexts(std::string(32000, 'a'), std::string(768, 'b')); }), 5);
+  EXPECT_EQ(must(joinTexts("C:\\SEC\\", "20")), "C:\\SEC\\20");
+  EXPECT_EQ(must(joinTexts(std::string(32000, 'a'), std::string(767, 'b'))).size(), 32767u);
+  EXPECT_EQ(failureOf([] { return joinTexts(std::string(32000, 'a'), std::string(768, 'b')); }), 5);
 }
 
 }  // namespace

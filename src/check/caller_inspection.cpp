@@ -41,7 +41,10 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   NameLookup sys = lookUp(node.files, kCallerFile);
   node.keep("PCBOARD.SYS", sys);
   float number = 0.0f;
-  StageTrial trial = tryStage(node.files, kChannel, [&](FileContext& files) { number = readUserRecordNumber(files); });
+  StageTrial trial = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+    TIERCOPY_TAKE(number, readUserRecordNumber(files));
+    return {};
+  });
   if (!sys.exists()) {
     section.fact("PCBOARD.SYS", "missing");
     noCaller(section, node, "PCBOARD.SYS",
@@ -90,7 +93,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
   const runtime::Text& line = *node.prefixLine;
   section.fact("line 25", "\"" + shown(line) + "\" (the security directory)");
   const std::string level = node.callerLevel ? levelText(*node.callerLevel) : "20";
-  SecurityNames names = securityNames(line, level, "");
+  const SecurityNames names = joinedNames(line, level, "");
   const std::string prefix = names.templatePath;
   if (prefix.empty()) {
     section.note("PCBOARD.DAT line 25", "is empty: the security files and the templates are in the node directory");
@@ -194,7 +197,10 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   // With no caller's record, record 1 still shows whether a run could open the file.
   const float number = node.userRecordNumber && *node.userRecordNumber >= 1.0f ? *node.userRecordNumber : 1.0f;
   StageTrial trial =
-      tryStage(node.files, kChannel, [&](FileContext& files) { level = readUserLevel(files, path, number); });
+      tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+        TIERCOPY_TAKE(level, readUserLevel(files, path, number));
+        return {};
+      });
   if (trial.errorNumber != 0) {
     std::string why = refusalWords(*users.facts);
     section.problem(where,
@@ -236,18 +242,24 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   const LineEnds ends = lineEnds(raw);
   int runLines = 0;
   std::uint32_t lineStart = 0;  // of the last line a run began to read
-  tryStage(node.files, kChannel, [&](FileContext& files) {
-    runtime::openForInput(files, kHostConfigFile, kChannel);
-    while (!runtime::endOfFile(files, kChannel)) {
+  (void)tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+    TIERCOPY_TRY(runtime::openForInput(files, kHostConfigFile, kChannel));
+    runtime::Text line;
+    for (;;) {
+      TIERCOPY_TAKE(const bool atEnd, runtime::endOfFile(files, kChannel));
+      if (atEnd) return {};
       lineStart = runtime::readPosition(*files.channels.find(kChannel));
-      runtime::readLine(files, kChannel);
+      TIERCOPY_TRY(runtime::readLineInto(files, kChannel, line));
       ++runLines;
     }
   });
   section.fact("PCBOARD.DAT", dat.facts->hostPath + ", " + byteCount(dat.facts->size) + ", " +
                                   plural(ends.lines, "line", "lines") + ", " + ends.words());
   HostLines lines;
-  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) { lines = readHostLines(files); });
+  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+    TIERCOPY_TAKE(lines, readHostLines(files));
+    return {};
+  });
   const bool runSeesOtherLines = ends.lfAlone > 0 && runLines != ends.lines;
   if (read.errorNumber == errors::InputPastEnd) {
     if (runSeesOtherLines) {

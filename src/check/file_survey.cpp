@@ -11,12 +11,12 @@ namespace tiercopy::check {
 NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete) {
   NameLookup result;
   result.given = std::string(name);
-  try {
-    result.normalised = runtime::normaliseName(name, forDelete ? runtime::NameUse::Delete : runtime::NameUse::Open, files);
-  } catch (const runtime::Failure& failure) {
-    result.nameError = failure.number();
+  auto normalised = runtime::normaliseName(name, forDelete ? runtime::NameUse::Delete : runtime::NameUse::Open, files);
+  if (!normalised.ok()) {
+    result.nameError = normalised.error().number();
     return result;
   }
+  result.normalised = std::move(normalised).value();
   auto facts = files.describe(*result.normalised);
   if (facts.ok()) {
     result.facts = facts.value();
@@ -143,6 +143,12 @@ std::string permissionFix(const platform::FileFacts& facts) {
 
 std::string numberWords(float value) {
   return runtime::trimLeadingBlanks(runtime::trimTrailingBlanks(runtime::numberText(value)));
+}
+
+stages::SecurityNames joinedNames(const runtime::Text& prefixLine, const runtime::Text& levelText,
+                                  const runtime::Text& templateName) {
+  auto names = stages::securityNames(prefixLine, levelText, templateName);
+  return names.ok() ? std::move(names).value() : stages::SecurityNames{};
 }
 
 std::string byteCount(std::uint64_t count) {

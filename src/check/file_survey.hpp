@@ -10,6 +10,7 @@
 
 #include "check/inspectable_files.hpp"
 #include "platform/platform.hpp"
+#include "stages/security_file.hpp"
 
 namespace tiercopy::check {
 
@@ -63,6 +64,11 @@ std::string numberWords(float value);
 
 // "1 byte", "2,000 bytes".
 std::string byteCount(std::uint64_t count);
+
+// The names a run joins from line 25, a level text and a template name; both
+// empty when a run could not join them (longer than a text can be).
+stages::SecurityNames joinedNames(const runtime::Text& prefixLine, const runtime::Text& levelText,
+                                  const runtime::Text& templateName);
 std::string plural(long count, std::string_view one, std::string_view many);
 
 }  // namespace tiercopy::check

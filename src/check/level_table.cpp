@@ -35,12 +35,14 @@ TemplateSurvey surveyTemplate(NodeKnowledge& node, const std::string& path) {
     survey.raw = rawBytes(node.files, *survey.name.normalised);
     if (survey.raw) survey.ends = lineEnds(*survey.raw);
   }
-  survey.trial = tryStage(node.files, kTemplateChannel, [&](FileContext& files) {
-    runtime::openForInput(files, path, kTemplateChannel);
+  survey.trial = tryStage(node.files, kTemplateChannel, [&](FileContext& files) -> runtime::Status {
+    TIERCOPY_TRY(runtime::openForInput(files, path, kTemplateChannel));
     Text line;
-    while (!runtime::endOfFile(files, kTemplateChannel)) {
+    for (;;) {
+      TIERCOPY_TAKE(const bool atEnd, runtime::endOfFile(files, kTemplateChannel));
+      if (atEnd) return {};
       survey.lineStart = runtime::readPosition(*files.channels.find(kTemplateChannel));
-      runtime::readLineInto(files, kTemplateChannel, line);
+      TIERCOPY_TRY(runtime::readLineInto(files, kTemplateChannel, line));
       ++survey.runLines;
     }
   });
@@ -60,8 +62,9 @@ class LevelTable {
     ConfigTable sorted = input.table;
     ConfigTable tags = input.table;
     for (std::size_t slot = 0; slot < tags.names.size(); ++slot) tags.names[slot] = std::to_string(slot);
-    sortConfigTable(sorted);
-    sortConfigTable(tags);  // the same exchanges, so each slot's tag names its entry
+    // Positions from 1 to a count of at most 50 address slots that exist.
+    (void)sortConfigTable(sorted);
+    (void)sortConfigTable(tags);  // the same exchanges, so each slot's tag names its entry
     node.entryOfSlot.assign(sorted.names.size(), 0);
     for (std::size_t slot = 0; slot < tags.names.size(); ++slot) node.entryOfSlot[slot] = std::stoi(tags.names[slot]);
     node.table = sorted;
@@ -71,12 +74,10 @@ class LevelTable {
     std::vector<int> slotOf(256);
     std::vector<std::uint16_t> failureOf(256, 0);
     for (int level = 0; level <= 255; ++level) {
-      try {
-        slotOf[static_cast<std::size_t>(level)] = ConfigTable::slot(chooseEntry(sorted, static_cast<float>(level)));
-      } catch (const runtime::Failure& failure) {
-        slotOf[static_cast<std::size_t>(level)] = -1;
-        failureOf[static_cast<std::size_t>(level)] = failure.number();
-      }
+      const auto chosen = chooseEntry(sorted, static_cast<float>(level));
+      const auto slot = chosen.ok() ? ConfigTable::slot(chosen.value()) : runtime::Outcome<int>(chosen.error());
+      slotOf[static_cast<std::size_t>(level)] = slot.ok() ? slot.value() : -1;
+      if (!slot.ok()) failureOf[static_cast<std::size_t>(level)] = slot.error().number();
     }
     std::set<int> chosen;
     std::map<std::string, TemplateSurvey> surveys;
@@ -116,8 +117,8 @@ class LevelTable {
     const bool read = node.entryWhere.count(entry) != 0;
     const std::string where = read ? node.entryWhere[entry] : input.countWhere;
     const Text& name = sorted.names[static_cast<std::size_t>(slot)];
-    SecurityNames first = securityNames(prefixLine, levelText(static_cast<float>(from)), name);
-    SecurityNames last = securityNames(prefixLine, levelText(static_cast<float>(to)), name);
+    SecurityNames first = joinedNames(prefixLine, levelText(static_cast<float>(from)), name);
+    SecurityNames last = joinedNames(prefixLine, levelText(static_cast<float>(to)), name);
     shownRange.templateName = name;
     shownRange.templatePath = first.templatePath;
     shownRange.securityFiles = first.securityFile + (from == to ? "" : " ... " + last.securityFile);
@@ -218,7 +219,7 @@ class LevelTable {
       const int slot = slotOf[static_cast<std::size_t>(level)];
       if (slot < 0) continue;
       SecurityNames names =
-          securityNames(prefixLine, levelText(static_cast<float>(level)), sorted.names[static_cast<std::size_t>(slot)]);
+          joinedNames(prefixLine, levelText(static_cast<float>(level)), sorted.names[static_cast<std::size_t>(slot)]);
       NameLookup file = lookUp(node.files, names.securityFile);
       if (!file.facts) continue;
       auto role = node.roleOf(file.facts->hostPath);

@@ -53,9 +53,10 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   }
 
   runtime::Text name;
-  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) {
-    runtime::openForInput(files, kPreviousFileRecord, kChannel);
-    name = runtime::readLine(files, kChannel);
+  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+    TIERCOPY_TRY(runtime::openForInput(files, kPreviousFileRecord, kChannel));
+    TIERCOPY_TAKE(name, runtime::readLine(files, kChannel));
+    return {};
   });
   const std::string where = std::string(kPreviousFileRecord) + " line 1";
   if (read.errorNumber == errors::InputPastEnd) {

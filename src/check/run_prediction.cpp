@@ -1,9 +1,8 @@
 #include "check/run_prediction.hpp"
 
-#include <exception>
-
 #include "check/captured_console.hpp"
 #include "check/host_user.hpp"
+#include "check/language_failures.hpp"
 #include "check/overlay_files.hpp"
 #include "control/program.hpp"
 #include "control/run_sequence.hpp"
@@ -26,29 +25,23 @@ namespace {
 control::RunEnding runForLevel(platform::Platform& platform, float level) {
   control::Run run(platform);
   control::RunEnding ending;
-  try {
-    run.console.line(control::kBanner);
-    cleanUpPreviousFile(run.files);
-    ensureConfigFile(run.files);
-    ConfigTable table = loadConfigTable(run.files);
-    if (table.count != 0.0f) {
-      sortConfigTable(table);
-      HostLines lines = readHostLines(run.files);
-      const float chosen = chooseEntry(table, level);
-      writeSecurityFile(run.files, run.console, lines.prefixLine, levelText(level), table.name(chosen));
-      run.console.line(control::kTerminationLine);
-    }
-  } catch (const runtime::Failure& failure) {
-    ending.errorNumber = failure.number();
-    ending.where = failure.where();
-  } catch (const std::exception&) {
-    ending.errorNumber = runtime::errors::InternalError;
-  }
-  try {
-    runtime::closeAll(run.files);
-  } catch (const runtime::Failure& failure) {
-    ending.fatalNumber = failure.number();
-  }
+  ending.errorNumber = failureNumberOf(
+      [&]() -> runtime::Status {
+        run.console.line(control::kBanner);
+        TIERCOPY_TRY(cleanUpPreviousFile(run.files));
+        TIERCOPY_TRY(ensureConfigFile(run.files));
+        TIERCOPY_TAKE(ConfigTable table, loadConfigTable(run.files));
+        if (table.count == 0.0f) return {};
+        TIERCOPY_TRY(sortConfigTable(table));
+        TIERCOPY_TAKE(const HostLines lines, readHostLines(run.files));
+        TIERCOPY_TAKE(const float chosen, chooseEntry(table, level));
+        TIERCOPY_TAKE(const Text* const name, table.name(chosen));
+        TIERCOPY_TRY(writeSecurityFile(run.files, run.console, lines.prefixLine, levelText(level), *name));
+        run.console.line(control::kTerminationLine);
+        return {};
+      },
+      &ending.where);
+  ending.fatalNumber = failureNumberOf([&] { return runtime::closeAll(run.files); });
   return ending;
 }
 
@@ -135,11 +128,11 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
   switch (prediction.ending) {
     case Prediction::Ending::Complete: {
       if (node.table && node.callerLevel) {
-        try {
-          const Text& name = node.table->name(chooseEntry(*node.table, *node.callerLevel));
+        const auto chosen = chooseEntry(*node.table, *node.callerLevel);
+        const auto name = chosen.ok() ? node.table->name(chosen.value()) : runtime::Outcome<Text*>(chosen.error());
+        if (name.ok()) {
           prediction.templatePath =
-              securityNames(node.prefixLine.value_or(""), levelText(*node.callerLevel), name).templatePath;
-        } catch (const runtime::Failure&) {
+              joinedNames(node.prefixLine.value_or(""), levelText(*node.callerLevel), *name.value()).templatePath;
         }
       }
       if (!prediction.templatePath.empty()) {

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <vector>
 
+#include "check/language_failures.hpp"
 #include "check/overlay_files.hpp"
 #include "runtime/channels/byte_reader.hpp"
 #include "runtime/channels/channel_table.hpp"
@@ -23,22 +23,17 @@ struct StageTrial {
   std::vector<OverlayFiles::Call> journal;
 };
 
+// The step returns a status.
 template <class Step>
 StageTrial tryStage(InspectableFiles& view, int channel, Step&& step) {
   OverlayFiles overlay(view);
   StageTrial trial;
   {
     runtime::FileContext files(overlay);
-    try {
-      step(files);
-    } catch (const runtime::Failure& failure) {
-      trial.errorNumber = failure.number();
-      const runtime::Channel* open = files.channels.find(channel);
-      if (open != nullptr && open->mode == runtime::ChannelMode::Input) trial.position = runtime::readPosition(*open);
-    } catch (const std::bad_alloc&) {
-      trial.errorNumber = runtime::errors::OutOfMemory;
-    } catch (const std::exception&) {
-      trial.errorNumber = runtime::errors::InternalError;
+    trial.errorNumber = failureNumberOf([&] { return step(files); });
+    const runtime::Channel* open = files.channels.find(channel);
+    if (trial.errorNumber != 0 && open != nullptr && open->mode == runtime::ChannelMode::Input) {
+      trial.position = runtime::readPosition(*open);
     }
   }
   trial.changes = overlay.changes();

@@ -46,23 +46,23 @@ struct Loaded {
 // Reads the table as a run loads it, and then what lies after the entries.
 Loaded load(NodeKnowledge& node, const std::string& raw) {
   Loaded loaded;
-  loaded.trial = tryStage(node.files, kChannel, [&](FileContext& files) {
-    runtime::openForInput(files, kCfg, kChannel);
-    readConfigFields(files, kChannel, loaded.table, [&](const ConfigRead& read) { loaded.reads.push_back(read); });
-    if (loaded.table.count == 0.0f) return;
+  loaded.trial = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+    TIERCOPY_TRY(runtime::openForInput(files, kCfg, kChannel));
+    TIERCOPY_TRY(readConfigFields(files, kChannel, loaded.table,
+                                  [&](const ConfigRead& read) { loaded.reads.push_back(read); }));
+    if (loaded.table.count == 0.0f) return {};
     for (;;) {
       const std::uint32_t at = runtime::readPosition(*files.channels.find(kChannel));
       const std::uint32_t next = skipSpace(raw, at);
-      if (next >= raw.size() || raw[next] == '\x1A' || runtime::endOfFile(files, kChannel)) break;
+      if (next >= raw.size() || raw[next] == '\x1A') return {};
+      TIERCOPY_TAKE(const bool atEnd, runtime::endOfFile(files, kChannel));
+      if (atEnd) return {};
       if (loaded.ignored == 0) loaded.ignoredFrom = next;
       ++loaded.ignored;
       Text name;
       float level = 0.0f;
-      try {
-        runtime::readField(files, kChannel, {&name, &level});
-      } catch (const runtime::Failure&) {
-        break;  // half an entry at the end still counts as one
-      }
+      // Half an entry at the end still counts as one.
+      if (!runtime::readField(files, kChannel, {&name, &level}).ok()) return {};
     }
   });
   return loaded;
@@ -172,7 +172,7 @@ class TableInspection {
     }
     const ConfigRead& read = loaded.reads.front();
     const std::string& field = read.scanned.front();
-    rawCount_ = runtime::convertNumberField(field);
+    rawCount_ = runtime::convertNumberField(field).value();  // read by the run already, so it converts
     countLine_ = editorLine(raw_, skipSpace(raw_, read.start));
     const std::string where = lineAt(read.start);
     section_.fact("count", numberWords(rawCount_) + " (line " + std::to_string(countLine_) + ")");

@@ -17,12 +17,9 @@ void endProcessing(Run& run) {
   run.trapActive = true;
   // Each failing close releases its channel, so this ends.
   for (;;) {
-    try {
-      closeAll(run.files);
-      break;
-    } catch (const Failure& failure) {
-      fatalPath(run, failure);
-    }
+    const Status closed = closeAll(run.files);
+    if (closed.ok()) break;
+    fatalPath(run, closed.error());
   }
   auto& streams = run.platform.streams;
   if (run.errorNumber != 0 && run.errorNumber < errors::RequiresDos210 && streams.stdinIsConsole() &&

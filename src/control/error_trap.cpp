@@ -10,6 +10,7 @@
 namespace tiercopy::control {
 
 using namespace tiercopy::runtime;
+using runtime::Status;
 
 namespace {
 constexpr int kLogChannel = 5;
@@ -17,7 +18,7 @@ constexpr int kLogChannel = 5;
 
 void armErrorTrap(Run& run) { run.trapArmed = true; }
 
-void errorTrap(Run& run) {
+Status errorTrap(Run& run) {
   auto& console = run.console;
   auto& files = run.files;
   const auto number = static_cast<std::int16_t>(run.errorNumber);
@@ -31,17 +32,18 @@ void errorTrap(Run& run) {
   console.line("");
   console.line("");
 
-  openForAppend(files, kErrorLog, kLogChannel);
-  writeText(files, kLogChannel, "An Error occurred on ");
-  writeText(files, kLogChannel, dateText(run.platform.clock));
-  writeText(files, kLogChannel, " at ");
-  writeText(files, kLogChannel, timeText(run.platform.clock));
-  writeLine(files, kLogChannel, " In TIERCOPY.EXE");
-  writeText(files, kLogChannel, "Error #");
-  writeIntegerLine(files, kLogChannel, static_cast<std::int16_t>(run.errorNumber));
-  writeLine(files, kLogChannel, repeatedText(62, "*"));
-  closeChannel(files, kLogChannel);
-  closeAll(files);
+  TIERCOPY_TRY(openForAppend(files, kErrorLog, kLogChannel));
+  TIERCOPY_TRY(writeText(files, kLogChannel, "An Error occurred on "));
+  TIERCOPY_TRY(writeText(files, kLogChannel, dateText(run.platform.clock)));
+  TIERCOPY_TRY(writeText(files, kLogChannel, " at "));
+  TIERCOPY_TRY(writeText(files, kLogChannel, timeText(run.platform.clock)));
+  TIERCOPY_TRY(writeLine(files, kLogChannel, " In TIERCOPY.EXE"));
+  TIERCOPY_TRY(writeText(files, kLogChannel, "Error #"));
+  TIERCOPY_TRY(writeIntegerLine(files, kLogChannel, static_cast<std::int16_t>(run.errorNumber)));
+  TIERCOPY_TAKE(const Text rule, repeatedText(62, "*"));
+  TIERCOPY_TRY(writeLine(files, kLogChannel, rule));
+  TIERCOPY_TRY(closeChannel(files, kLogChannel));
+  return closeAll(files);
 }
 
 }  // namespace tiercopy::control

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "control/run_state.hpp"
+#include "runtime/failures/failure.hpp"
+#include "stages/node_files.hpp"
 
 namespace tiercopy::control {
 
-inline constexpr char kErrorLog[] = "Tiercopy.ERR";
+using stages::kErrorLog;
 
 void armErrorTrap(Run& run);
-// Runs with the trap active; a failure inside it propagates to the fatal path.
-void errorTrap(Run& run);
+// Runs with the trap active; a failure inside it is returned, for the fatal path.
+runtime::Status errorTrap(Run& run);
 
 }  // namespace tiercopy::control

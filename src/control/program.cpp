@@ -1,12 +1,10 @@
 #include "control/program.hpp"
 
-#include <exception>
-#include <new>
-
 #include "control/end_of_run.hpp"
 #include "control/error_trap.hpp"
 #include "control/run_sequence.hpp"
-#include "runtime/failures/failure.hpp"
+#include "platform/allocation_hook.hpp"
+#include "runtime/failures/memory_check.hpp"
 
 namespace tiercopy::control {
 
@@ -14,22 +12,14 @@ using namespace tiercopy::runtime;
 
 namespace {
 
-// Runs a step with the exceptions of the language turned into failures, so
-// that nothing ends the process: no memory is 7, anything else 51.
-template <class Step>
-void asFailures(Step&& step) {
-  try {
-    step();
-  } catch (const Failure&) {
-    throw;
-  } catch (const std::bad_alloc&) {
-    raise(errors::OutOfMemory);
-  } catch (const std::exception&) {
-    raise(errors::InternalError);
-  }
+// A step that ended without a failure of its own may still have left the
+// reserve freed behind it: that is 7 too.
+Status withMemoryChecked(Status status, CallSite where = CallSite::current()) {
+  if (!status.ok()) return status;
+  return checkMemory(where);
 }
 
-void enterTrap(Run& run, const Failure& failure) {
+void enterTrap(Run& run, platform::MemoryReserve& reserve, const Failure& failure) {
   run.errorNumber = failure.number();
   const bool trappable = failure.number() >= 1 && failure.number() <= 255;
   if (!run.trapArmed || run.trapActive || !trappable) {
@@ -37,26 +27,29 @@ void enterTrap(Run& run, const Failure& failure) {
     return;
   }
   run.trapActive = true;
-  try {
-    asFailures([&] { errorTrap(run); });
+  // What the abandoned step held is free again: the trap has a reserve of its own.
+  reserve.renew();
+  const Status trapped = withMemoryChecked(errorTrap(run));
+  if (trapped.ok()) {
     run.errorNumber = 0;
-  } catch (const Failure& inner) {
-    fatalPath(run, inner);
+  } else {
+    fatalPath(run, trapped.error());
   }
 }
 
 }  // namespace
 
 RunEnding runProgramTelling(platform::Platform& platform) {
+  platform::MemoryReserve reserve;
   Run run(platform);
   RunEnding ending;
-  try {
-    asFailures([&] { runSequence(run); });
+  const Status sequence = withMemoryChecked(runSequence(run));
+  if (sequence.ok()) {
     run.errorNumber = 0;
-  } catch (const Failure& failure) {
-    ending.errorNumber = failure.number();
-    ending.where = failure.where();
-    enterTrap(run, failure);
+  } else {
+    ending.errorNumber = sequence.error().number();
+    ending.where = sequence.error().where();
+    enterTrap(run, reserve, sequence.error());
   }
   endProcessing(run);
   // Only the fatal path leaves an error number set.

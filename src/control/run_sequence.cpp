@@ -7,24 +7,28 @@
 
 namespace tiercopy::control {
 
-void runSequence(Run& run) {
+using runtime::Status;
+
+Status runSequence(Run& run) {
   armErrorTrap(run);
   run.console.clearScreen();
   run.console.line(kBanner);
 
-  stages::cleanUpPreviousFile(run.files);
+  TIERCOPY_TRY(stages::cleanUpPreviousFile(run.files));
 
-  stages::ensureConfigFile(run.files);
-  stages::ConfigTable table = stages::loadConfigTable(run.files);
+  TIERCOPY_TRY(stages::ensureConfigFile(run.files));
+  TIERCOPY_TAKE(stages::ConfigTable table, stages::loadConfigTable(run.files));
   // The early end: the end processing closes the table's channel.
-  if (table.count == 0.0f) return;
-  stages::sortConfigTable(table);
+  if (table.count == 0.0f) return {};
+  TIERCOPY_TRY(stages::sortConfigTable(table));
 
-  stages::CallerLevel caller = stages::readCallerSecurityLevel(run.files);
-  const float chosen = stages::chooseEntry(table, caller.level);
+  TIERCOPY_TAKE(const stages::CallerLevel caller, stages::readCallerSecurityLevel(run.files));
+  TIERCOPY_TAKE(const float chosen, stages::chooseEntry(table, caller.level));
+  TIERCOPY_TAKE(const runtime::Text* const templateName, table.name(chosen));
 
-  stages::writeSecurityFile(run.files, run.console, caller.prefixLine, caller.levelText, table.name(chosen));
+  TIERCOPY_TRY(stages::writeSecurityFile(run.files, run.console, caller.prefixLine, caller.levelText, *templateName));
   run.console.line(kTerminationLine);
+  return {};
 }
 
 }  // namespace tiercopy::control

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/run_state.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::control {
 
@@ -8,7 +9,8 @@ inline constexpr char kBanner[] = "Tiercopy for PCBoard 14.5a       [Use in $$LO
 inline constexpr char kTerminationLine[] = "Normal Program Termination...............";
 
 // The stages in their fixed order, from arming the trap to the termination
-// line. Returns early, with nothing more shown, on a configuration count of 0.
-void runSequence(Run& run);
+// line. Returns early, with nothing more shown, on a configuration count of 0;
+// the failure of a step ends it and is returned.
+runtime::Status runSequence(Run& run);
 
 }  // namespace tiercopy::control

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace tiercopy::platform {
@@ -33,18 +32,39 @@ enum class Cause {
 
 const char* causeName(Cause cause);
 
-// A value or the cause of a refusal.
-template <class T>
-class Result {
+// A value or what kept it from being made: by default the cause of a
+// refusal. The core carries its failures in the same type. It holds no
+// variant, so it needs nothing of the language's runtime.
+template <class T, class Error = Cause>
+class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Cause cause) : state_(cause) {}         // NOLINT(google-explicit-constructor)
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  const T& value() const { return std::get<T>(state_); }
-  Cause cause() const { return std::get<Cause>(state_); }
+  Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
+  Result(Error error) : error_(error) {}         // NOLINT(google-explicit-constructor)
+  bool ok() const { return value_.has_value(); }
+  const T& value() const& { return *value_; }
+  T& value() & { return *value_; }
+  T&& value() && { return std::move(*value_); }
+  const Error& error() const { return error_; }
+  Error cause() const { return error_; }
 
  private:
-  std::variant<T, Cause> state_;
+  std::optional<T> value_;
+  Error error_{};
+};
+
+// Nothing, or what kept an operation from being done.
+template <class Error>
+class [[nodiscard]] Result<void, Error> {
+ public:
+  Result() = default;
+  Result(Error error) : error_(error), ok_(false) {}  // NOLINT(google-explicit-constructor)
+  bool ok() const { return ok_; }
+  const Error& error() const { return error_; }
+  Error cause() const { return error_; }
+
+ private:
+  Error error_{};
+  bool ok_ = true;
 };
 
 // A host's handle of an open file; wide enough for any host's own.

@@ -1,7 +1,6 @@
 #include "stages/caller_level.hpp"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "runtime/values/number_text.hpp"
@@ -16,48 +15,59 @@ using namespace tiercopy::runtime;
 
 namespace {
 constexpr int kChannel = 1;
+
+// The nearest whole number, halves away from zero, for a value in the
+// 32-bit range.
+std::int32_t roundedRecordNumber(float value) {
+  const float magnitude = value < 0.0f ? -value : value;
+  auto whole = static_cast<std::int32_t>(magnitude);
+  if (magnitude - static_cast<float>(whole) >= 0.5f) ++whole;
+  return value < 0.0f ? -whole : whole;
+}
 }  // namespace
 
-float readUserRecordNumber(FileContext& files) {
+Outcome<float> readUserRecordNumber(FileContext& files) {
   std::array<std::uint8_t, kCallerRecordLength> callerRecord{};
-  openRecordFile(files, kCallerFile, kChannel, kCallerRecordLength);
-  readRecord(files, kChannel, 1, callerRecord.data(), kCallerRecordLength);
+  TIERCOPY_TRY(openRecordFile(files, kCallerFile, kChannel, kCallerRecordLength));
+  TIERCOPY_TRY(readRecord(files, kChannel, 1, callerRecord.data(), kCallerRecordLength));
   auto field = static_cast<std::int16_t>(callerRecord[kRecordNumberOffset] |
                                          (callerRecord[kRecordNumberOffset + 1] << 8));
   const float userRecordNumber = field;
-  closeChannel(files, kChannel);
+  TIERCOPY_TRY(closeChannel(files, kChannel));
   return userRecordNumber;
 }
 
-HostLines readHostLines(FileContext& files) {
+Outcome<HostLines> readHostLines(FileContext& files) {
   HostLines lines;
-  openForInput(files, kHostConfigFile, kChannel);
-  for (int line = 1; line <= kPrefixLine; ++line) lines.prefixLine = readLine(files, kChannel);
-  for (int line = kPrefixLine + 1; line <= kUsersPathLine; ++line) {
-    lines.usersPath = readLine(files, kChannel);
+  TIERCOPY_TRY(openForInput(files, kHostConfigFile, kChannel));
+  for (int line = 1; line <= kPrefixLine; ++line) {
+    TIERCOPY_TAKE(lines.prefixLine, readLine(files, kChannel));
   }
-  closeChannel(files, kChannel);
+  for (int line = kPrefixLine + 1; line <= kUsersPathLine; ++line) {
+    TIERCOPY_TAKE(lines.usersPath, readLine(files, kChannel));
+  }
+  TIERCOPY_TRY(closeChannel(files, kChannel));
   return lines;
 }
 
-float readUserLevel(FileContext& files, const Text& usersPath, float userRecordNumber) {
+Outcome<float> readUserLevel(FileContext& files, const Text& usersPath, float userRecordNumber) {
   std::array<std::uint8_t, kUserRecordLength> userRecord{};
-  openRecordFile(files, usersPath, kChannel, kUserRecordLength);
-  auto recordNumber = static_cast<std::int32_t>(std::lround(userRecordNumber));
-  readRecord(files, kChannel, recordNumber, userRecord.data(), kUserRecordLength);
-  const float level = characterCode(fieldText(&userRecord[kLevelOffset], 1));
-  closeChannel(files, kChannel);
+  TIERCOPY_TRY(openRecordFile(files, usersPath, kChannel, kUserRecordLength));
+  const std::int32_t recordNumber = roundedRecordNumber(userRecordNumber);
+  TIERCOPY_TRY(readRecord(files, kChannel, recordNumber, userRecord.data(), kUserRecordLength));
+  TIERCOPY_TAKE(const float level, characterCode(fieldText(&userRecord[kLevelOffset], 1)));
+  TIERCOPY_TRY(closeChannel(files, kChannel));
   return level;
 }
 
-Text levelText(float level) { return trimLeadingBlanks(trimTrailingBlanks(numberText(level))); }
+Text levelText(float level) { return Text(withoutLeadingBlanks(withoutTrailingBlanks(numberText(level)))); }
 
-CallerLevel readCallerSecurityLevel(FileContext& files) {
+Outcome<CallerLevel> readCallerSecurityLevel(FileContext& files) {
   CallerLevel result;
-  const float userRecordNumber = readUserRecordNumber(files);
-  HostLines lines = readHostLines(files);
+  TIERCOPY_TAKE(const float userRecordNumber, readUserRecordNumber(files));
+  TIERCOPY_TAKE(HostLines lines, readHostLines(files));
   result.prefixLine = std::move(lines.prefixLine);
-  result.level = readUserLevel(files, lines.usersPath, userRecordNumber);
+  TIERCOPY_TAKE(result.level, readUserLevel(files, lines.usersPath, userRecordNumber));
   result.levelText = levelText(result.level);
   return result;
 }

@@ -26,17 +26,18 @@ struct CallerLevel {
 
 // The three reads in the order a run makes them; each opens and closes its
 // file on channel 1. A tool can make any one alone.
-float readUserRecordNumber(runtime::FileContext& files);
+runtime::Outcome<float> readUserRecordNumber(runtime::FileContext& files);
 struct HostLines {
   runtime::Text prefixLine;  // line 25
   runtime::Text usersPath;   // line 29, untrimmed
 };
-HostLines readHostLines(runtime::FileContext& files);
-float readUserLevel(runtime::FileContext& files, const runtime::Text& usersPath, float userRecordNumber);
+runtime::Outcome<HostLines> readHostLines(runtime::FileContext& files);
+runtime::Outcome<float> readUserLevel(runtime::FileContext& files, const runtime::Text& usersPath,
+                                      float userRecordNumber);
 
 // The level as digits, without blanks: the name of the security file.
 runtime::Text levelText(float level);
 
-CallerLevel readCallerSecurityLevel(runtime::FileContext& files);
+runtime::Outcome<CallerLevel> readCallerSecurityLevel(runtime::FileContext& files);
 
 }  // namespace tiercopy::stages

@@ -1,8 +1,5 @@
 #include "stages/config_table.hpp"
 
-#include <cmath>
-
-#include "runtime/failures/failure.hpp"
 #include "runtime/channels/byte_reader.hpp"
 #include "runtime/channels/field_reader.hpp"
 #include "runtime/channels/channel_close.hpp"
@@ -16,68 +13,110 @@ using namespace tiercopy::runtime;
 
 namespace {
 constexpr int kChannel = 1;
-}
 
-int ConfigTable::slot(float position) {
-  float rounded = std::nearbyint(position);  // the default mode rounds half to even
-  if (!(rounded >= -32768.0f && rounded <= 32767.0f)) raise(errors::Overflow);
-  int index = static_cast<int>(rounded);
-  if (index < 0 || index > kMaxEntries) raise(errors::SubscriptOutOfRange);
+// The nearest whole number, halves to even (the default rounding mode), for
+// a value in the 16-bit range.
+float roundedHalfToEven(float value) {
+  const auto whole = static_cast<float>(static_cast<int>(value));  // toward zero
+  const float fraction = value - whole;
+  const float step = value < 0.0f ? -1.0f : 1.0f;
+  const float away = fraction * step;
+  if (away > 0.5f) return whole + step;
+  if (away < 0.5f) return whole;
+  return static_cast<int>(whole) % 2 == 0 ? whole : whole + step;
+}
+}  // namespace
+
+Outcome<int> ConfigTable::slot(float position) {
+  // Outside the 16-bit range (and for no number at all) before it is rounded.
+  if (!(position >= -32768.5f && position < 32767.5f)) return fail(errors::Overflow);
+  const float rounded = roundedHalfToEven(position);
+  const int index = static_cast<int>(rounded);
+  if (index < 0 || index > kMaxEntries) return fail(errors::SubscriptOutOfRange);
   return index;
 }
 
-void ensureConfigFile(FileContext& files) {
-  openForAppend(files, kConfigFile, kChannel);
-  if (fileLength(files, kChannel) == 0) writeLine(files, kChannel, "0");
-  closeChannel(files, kChannel);
+Outcome<const Text*> ConfigTable::name(float position) const {
+  TIERCOPY_TAKE(const int index, slot(position));
+  return &names[static_cast<std::size_t>(index)];
 }
 
-void readConfigFields(FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch) {
+Outcome<Text*> ConfigTable::name(float position) {
+  TIERCOPY_TAKE(const int index, slot(position));
+  return &names[static_cast<std::size_t>(index)];
+}
+
+Outcome<float*> ConfigTable::level(float position) {
+  TIERCOPY_TAKE(const int index, slot(position));
+  return &levels[static_cast<std::size_t>(index)];
+}
+
+Status ensureConfigFile(FileContext& files) {
+  TIERCOPY_TRY(openForAppend(files, kConfigFile, kChannel));
+  TIERCOPY_TAKE(const std::int32_t length, fileLength(files, kChannel));
+  if (length == 0) TIERCOPY_TRY(writeLine(files, kChannel, "0"));
+  return closeChannel(files, kChannel);
+}
+
+Status readConfigFields(FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch) {
   ConfigRead seen;
-  auto read = [&](float position, std::initializer_list<FieldTarget> targets) {
-    if (!watch) {
-      readField(files, channel, targets);
-      return;
-    }
+  auto read = [&](float position, std::initializer_list<FieldTarget> targets) -> Status {
+    if (!watch) return readField(files, channel, targets);
     seen.position = position;
     seen.scanned.clear();
-    seen.start = readPosition(readableChannel(files, channel));
-    readField(files, channel, targets, seen.scanned);
-    seen.end = readPosition(readableChannel(files, channel));
+    TIERCOPY_TAKE(const Channel* before, readableChannel(files, channel));
+    seen.start = readPosition(*before);
+    TIERCOPY_TRY(readField(files, channel, targets, seen.scanned));
+    TIERCOPY_TAKE(const Channel* after, readableChannel(files, channel));
+    seen.end = readPosition(*after);
     watch(seen);
+    return {};
   };
-  read(0.0f, {&table.count});
+  TIERCOPY_TRY(read(0.0f, {&table.count}));
   if (table.count > static_cast<float>(kMaxEntries)) table.count = static_cast<float>(kMaxEntries);
-  if (table.count == 0.0f) return;
+  if (table.count == 0.0f) return {};
   const float limit = table.count;
-  for (float i = 1.0f; i <= limit; i += 1.0f) read(i, {&table.name(i), &table.level(i)});
+  for (float i = 1.0f; i <= limit; i += 1.0f) {
+    TIERCOPY_TAKE(Text* const name, table.name(i));
+    TIERCOPY_TAKE(float* const level, table.level(i));
+    TIERCOPY_TRY(read(i, {name, level}));
+  }
+  return {};
 }
 
-ConfigTable loadConfigTable(FileContext& files) {
+Outcome<ConfigTable> loadConfigTable(FileContext& files) {
   ConfigTable table;
-  openForInput(files, kConfigFile, kChannel);
-  readConfigFields(files, kChannel, table, {});
-  if (table.count != 0.0f) closeChannel(files, kChannel);
+  TIERCOPY_TRY(openForInput(files, kConfigFile, kChannel));
+  TIERCOPY_TRY(readConfigFields(files, kChannel, table, {}));
+  if (table.count != 0.0f) TIERCOPY_TRY(closeChannel(files, kChannel));
   return table;
 }
 
-void sortConfigTable(ConfigTable& table) {
+Status sortConfigTable(ConfigTable& table) {
   const float limit = table.count;
   for (float i = 2.0f; i <= limit; i += 1.0f) {
     float m = i - 1.0f;
     for (float j = i; j <= limit; j += 1.0f) {
-      if (table.level(m) < table.level(j)) m = j;
+      TIERCOPY_TAKE(const float* const atM, table.level(m));
+      TIERCOPY_TAKE(const float* const atJ, table.level(j));
+      if (*atM < *atJ) m = j;
     }
-    std::swap(table.level(i - 1.0f), table.level(m));
-    exchangeTexts(table.name(m), table.name(i - 1.0f));
+    TIERCOPY_TAKE(float* const before, table.level(i - 1.0f));
+    TIERCOPY_TAKE(float* const largest, table.level(m));
+    std::swap(*before, *largest);
+    TIERCOPY_TAKE(Text* const nameAtM, table.name(m));
+    TIERCOPY_TAKE(Text* const nameBefore, table.name(i - 1.0f));
+    exchangeTexts(*nameAtM, *nameBefore);
   }
+  return {};
 }
 
-float chooseEntry(ConfigTable& table, float callerLevel) {
+Outcome<float> chooseEntry(ConfigTable& table, float callerLevel) {
   float k = table.count;
   const float limit = table.count;
   for (float i = 1.0f; i <= limit; i += 1.0f) {
-    if (table.level(i) < callerLevel) {
+    TIERCOPY_TAKE(const float* const level, table.level(i));
+    if (*level < callerLevel) {
       k = i - 1.0f;
       break;
     }

@@ -23,17 +23,17 @@ struct ConfigTable {
 
   // The slot a position addresses: rounded half to even; 6 outside the
   // 16-bit range, 9 outside the table.
-  static int slot(float position);
-  const runtime::Text& name(float position) const { return names[static_cast<std::size_t>(slot(position))]; }
-  runtime::Text& name(float position) { return names[static_cast<std::size_t>(slot(position))]; }
-  float& level(float position) { return levels[static_cast<std::size_t>(slot(position))]; }
+  static runtime::Outcome<int> slot(float position);
+  runtime::Outcome<const runtime::Text*> name(float position) const;
+  runtime::Outcome<runtime::Text*> name(float position);
+  runtime::Outcome<float*> level(float position);
 };
 
 // Makes sure the file exists and is not empty ("0" when it is).
-void ensureConfigFile(runtime::FileContext& files);
+runtime::Status ensureConfigFile(runtime::FileContext& files);
 // Reads the table. A count of 0 is read alone and ends the run early: the
 // table's channel is then left for the end of the run to close.
-ConfigTable loadConfigTable(runtime::FileContext& files);
+runtime::Outcome<ConfigTable> loadConfigTable(runtime::FileContext& files);
 
 // One read of the load as a tool that explains the table sees it: the count
 // (position 0) or an entry, where its bytes lay and its fields as scanned.
@@ -47,9 +47,10 @@ using ConfigReadWatch = std::function<void(const ConfigRead&)>;
 // The reading part of load, on a channel already open for input; it leaves
 // the channel open, and the table holds what was read when a read fails.
 // Each read that succeeds is shown to watch.
-void readConfigFields(runtime::FileContext& files, int channel, ConfigTable& table, const ConfigReadWatch& watch);
-void sortConfigTable(ConfigTable& table);
+runtime::Status readConfigFields(runtime::FileContext& files, int channel, ConfigTable& table,
+                                 const ConfigReadWatch& watch);
+runtime::Status sortConfigTable(ConfigTable& table);
 // The position whose template serves the caller level.
-float chooseEntry(ConfigTable& table, float callerLevel);
+runtime::Outcome<float> chooseEntry(ConfigTable& table, float callerLevel);
 
 }  // namespace tiercopy::stages

@@ -6,6 +6,7 @@
 #include "runtime/channels/text_input.hpp"
 #include "runtime/channels/text_open.hpp"
 #include "runtime/channels/text_output.hpp"
+#include "stages/previous_file_guard.hpp"
 
 namespace tiercopy::stages {
 
@@ -17,46 +18,56 @@ constexpr int kSecurityChannel = 1;
 constexpr int kTemplateChannel = 2;
 }  // namespace
 
-void cleanUpPreviousFile(FileContext& files) {
-  openForAppend(files, kPreviousFileRecord, kRecordChannel);
-  if (fileLength(files, kRecordChannel) == 0) {
-    closeChannel(files, kRecordChannel);
-    return;
-  }
-  closeChannel(files, kRecordChannel);
-  openForInput(files, kPreviousFileRecord, kRecordChannel);
-  Text previousName = readLine(files, kRecordChannel);
-  closeChannel(files, kRecordChannel);
+Status cleanUpPreviousFile(FileContext& files) {
+  TIERCOPY_TRY(openForAppend(files, kPreviousFileRecord, kRecordChannel));
+  TIERCOPY_TAKE(const std::int32_t length, fileLength(files, kRecordChannel));
+  if (length == 0) return closeChannel(files, kRecordChannel);
+  TIERCOPY_TRY(closeChannel(files, kRecordChannel));
+  TIERCOPY_TRY(openForInput(files, kPreviousFileRecord, kRecordChannel));
+  TIERCOPY_TAKE(const Text previousName, readLine(files, kRecordChannel));
+  TIERCOPY_TRY(closeChannel(files, kRecordChannel));
+  TIERCOPY_TRY(refuseNodeFile(files, previousName));
   // Recreates a file that is already gone, so that the delete finds it.
-  openForAppend(files, previousName, kRecordChannel);
-  closeChannel(files, kRecordChannel);
-  deleteFile(files, previousName);
+  TIERCOPY_TRY(openForAppend(files, previousName, kRecordChannel));
+  TIERCOPY_TRY(closeChannel(files, kRecordChannel));
+  return deleteFile(files, previousName);
 }
 
-SecurityNames securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
-  Text prefix = trimLeadingBlanks(trimTrailingBlanks(prefixLine));
-  Text templatePath = joinTexts(prefix, templateName);
-  Text securityFile = joinTexts(prefix, levelText);
-  return {std::move(templatePath), std::move(securityFile)};
+namespace {
+std::string_view trimmedPrefix(const Text& prefixLine) {
+  return withoutLeadingBlanks(withoutTrailingBlanks(prefixLine));
+}
+}  // namespace
+
+Outcome<Text> templatePath(const Text& prefixLine, const Text& templateName) {
+  return joinTexts(trimmedPrefix(prefixLine), templateName);
 }
 
-void writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
-                       const Text& templateName) {
-  auto [templatePath, securityFile] = securityNames(prefixLine, levelText, templateName);
+Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
+  TIERCOPY_TAKE(Text path, templatePath(prefixLine, templateName));
+  TIERCOPY_TAKE(Text securityFile, joinTexts(trimmedPrefix(prefixLine), levelText));
+  return SecurityNames{std::move(path), std::move(securityFile)};
+}
+
+Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
+                         const Text& templateName) {
+  TIERCOPY_TAKE(const SecurityNames names, securityNames(prefixLine, levelText, templateName));
   console.line("Writing new Security file...");
   // Made afresh: a file planted at its name, or another name of it, never
   // receives the template.
-  openForFreshOutput(files, securityFile, kSecurityChannel);
-  openForInput(files, templatePath, kTemplateChannel);
+  TIERCOPY_TRY(openForFreshOutput(files, names.securityFile, kSecurityChannel));
+  TIERCOPY_TRY(openForInput(files, names.templatePath, kTemplateChannel));
   Text copyLine;
-  while (!endOfFile(files, kTemplateChannel)) {
-    readLineInto(files, kTemplateChannel, copyLine);
-    writeLine(files, kSecurityChannel, copyLine);
+  for (;;) {
+    TIERCOPY_TAKE(const bool atEnd, endOfFile(files, kTemplateChannel));
+    if (atEnd) break;
+    TIERCOPY_TRY(readLineInto(files, kTemplateChannel, copyLine));
+    TIERCOPY_TRY(writeLine(files, kSecurityChannel, copyLine));
   }
-  closeChannels(files, {kSecurityChannel, kTemplateChannel});
-  openForOutput(files, kPreviousFileRecord, kRecordChannel);
-  writeLine(files, kRecordChannel, securityFile);
-  closeChannel(files, kRecordChannel);
+  TIERCOPY_TRY(closeChannels(files, {kSecurityChannel, kTemplateChannel}));
+  TIERCOPY_TRY(openForOutput(files, kPreviousFileRecord, kRecordChannel));
+  TIERCOPY_TRY(writeLine(files, kRecordChannel, names.securityFile));
+  return closeChannel(files, kRecordChannel);
 }
 
 }  // namespace tiercopy::stages

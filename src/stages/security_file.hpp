@@ -14,12 +14,15 @@ struct SecurityNames {
   runtime::Text templatePath;  // the prefix and the template name
   runtime::Text securityFile;  // the prefix and the level text
 };
+// The prefix of line 25, trimmed, and a template name of the table.
+runtime::Outcome<runtime::Text> templatePath(const runtime::Text& prefixLine, const runtime::Text& templateName);
 // The names a run makes from line 25, the level text and the template name.
-SecurityNames securityNames(const runtime::Text& prefixLine, const runtime::Text& levelText,
-                            const runtime::Text& templateName);
+runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, const runtime::Text& levelText,
+                                              const runtime::Text& templateName);
 
-void cleanUpPreviousFile(runtime::FileContext& files);
-void writeSecurityFile(runtime::FileContext& files, runtime::Console& console, const runtime::Text& prefixLine,
-                       const runtime::Text& levelText, const runtime::Text& templateName);
+runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
+runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console,
+                                  const runtime::Text& prefixLine, const runtime::Text& levelText,
+                                  const runtime::Text& templateName);
 
 }  // namespace tiercopy::stages

@@ -141,7 +141,7 @@ const std::vector<BrokenNode>& brokenNodes() {
       {"caller-record-beyond-users", [](const NodeDir& d) { d.writePcboardSys(9); }, "users file USERS", 0},
       // OLDFILE.$$$
       {"previous-file-is-the-host-config", [](const NodeDir& d) { d.write("OLDFILE.$$$", "PCBOARD.DAT\r\n"); },
-       "OLDFILE.$$$ line 1", 53},
+       "OLDFILE.$$$ line 1", 75},
       {"previous-file-outside-security",
        [](const NodeDir& d) {
          d.write("NOTES.TXT", "keep me\r\n");

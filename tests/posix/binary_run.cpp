@@ -11,7 +11,7 @@
 namespace tiercopy::testing {
 
 BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env,
-                    int fileLimit) {
+                    int fileLimit, std::size_t memoryLimit) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   pid_t child = ::fork();
@@ -28,6 +28,10 @@ BinaryRun runBinary(const std::string& directory, const std::map<std::string, st
     if (fileLimit > 0) {
       rlimit limit{static_cast<rlim_t>(fileLimit), static_cast<rlim_t>(fileLimit)};
       ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (memoryLimit > 0) {
+      rlimit limit{static_cast<rlim_t>(memoryLimit), static_cast<rlim_t>(memoryLimit)};
+      ::setrlimit(RLIMIT_AS, &limit);
     }
     ::execl(TIERCOPY_BINARY, TIERCOPY_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -39,7 +40,8 @@ std::map<int, Row> loadTable() {
     std::vector<std::string> fields;
     std::stringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    if (fields.size() == 4) rows[std::stoi(fields[0])] = {fields[1], fields[2]};
+    // Number, message, cause, fix, then the hosts' notes (empty ones may be cut off).
+    if (fields.size() >= 4) rows[std::stoi(fields[0])] = {fields[1], fields[2]};
   }
   return rows;
 }
@@ -65,10 +67,29 @@ class Mount {
   bool mounted_ = false;
 };
 
+// Takes this process into a directory and deletes it there, as a node
+// directory deleted under the host; the run inherits it as its working
+// directory. Comes back at the end.
+class InDeletedDirectory {
+ public:
+  explicit InDeletedDirectory(const std::string& path) : back_(std::filesystem::current_path()) {
+    std::filesystem::create_directory(path);
+    std::filesystem::current_path(path);
+    std::filesystem::remove(path);
+  }
+  ~InDeletedDirectory() { std::filesystem::current_path(back_); }
+  InDeletedDirectory(const InDeletedDirectory&) = delete;
+  InDeletedDirectory& operator=(const InDeletedDirectory&) = delete;
+
+ private:
+  std::filesystem::path back_;
+};
+
 // What a fixture leaves alive while the program runs (a lock, a mount).
 struct Held {
   std::vector<std::unique_ptr<LockHolder>> locks;
   std::vector<std::unique_ptr<Mount>> mounts;
+  std::unique_ptr<InDeletedDirectory> deleted;
   bool skipped = false;
 };
 
@@ -133,6 +154,12 @@ const std::vector<Fixture>& fixtures() {
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "-3\r\n"); }},
       {13, "a count of 40000%", false,
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "40000%\r\n"); }},
+      {68, "a node directory deleted while the host is in it", false,
+       [](NodeDir& d, Held& h, Env&, std::string& where) {
+         h.deleted = std::make_unique<InDeletedDirectory>(d.file("GONE"));
+         where = ".";
+       },
+       true},
       {52, "an empty line 29", false, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardDat("SEC\\", ""); }},
       {52, "OLDFILE.$$$ starting with an empty line", false,
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("OLDFILE.$$$", "\r\nSEC\\20\r\n"); }},
@@ -159,6 +186,7 @@ const std::vector<Fixture>& fixtures() {
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("OLDFILE.$$$", "\x1a"); }},
       {63, "no PCBOARD.SYS", false,
        [](NodeDir& d, Held&, Env&, std::string&) { ::unlink(d.file("PCBOARD.SYS").c_str()); }},
+      {63, "an empty PCBOARD.SYS", false, [](NodeDir& d, Held&, Env&, std::string&) { d.write("PCBOARD.SYS", ""); }},
       {63, "PCBOARD.SYS naming record 0", false, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardSys(0); }},
       {63, "PCBOARD.SYS naming record 32768", false,
        [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardSys(0x8000); }},
@@ -168,6 +196,8 @@ const std::vector<Fixture>& fixtures() {
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("OLDFILE.$$$", "SEC\\10\n"); }},
       {64, "a template name with a +", true,
        [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "1\r\n\"MEM+BER.TXT\",20\r\n"); }},
+      {64, "a template name with nine characters before its point", true,
+       [](NodeDir& d, Held&, Env&, std::string&) { d.write("TIERCOPY.CFG", "1\r\n\"MEMBERLONG.TXT\",20\r\n"); }},
       {64, "line 25 with a +", true, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardDat("SE+C\\", "USERS"); }},
       {64, "line 29 with a *", false, [](NodeDir& d, Held&, Env&, std::string&) { d.writePcboardDat("SEC\\", "US*RS"); }},
       {67, "a security directory on a disk with no free inode", true,

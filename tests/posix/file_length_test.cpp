@@ -17,40 +17,41 @@ using tiercopy::testing::readInOtherProcess;
 namespace {
 
 using FileLength = FileFixture;
+using tiercopy::testing::must;
 
 TEST_F(FileLength, OfAnAppendChannelCountsTheBytesAfterTheMarkUntilWrittenOver) {
   dir.write("LOG.TXT", "ABC\x1aXYZ");
-  openForAppend(context, "LOG.TXT", 1);
-  EXPECT_EQ(fileLength(context, 1), 7);
-  writeText(context, 1, "1");
-  EXPECT_EQ(fileLength(context, 1), 7);
+  must(openForAppend(context, "LOG.TXT", 1));
+  EXPECT_EQ(must(fileLength(context, 1)), 7);
+  must(writeText(context, 1, "1"));
+  EXPECT_EQ(must(fileLength(context, 1)), 7);
   EXPECT_EQ(dir.read("LOG.TXT"), "ABC1XYZ");
-  writeText(context, 1, "2345");
-  EXPECT_EQ(fileLength(context, 1), 8);
-  closeChannel(context, 1);
+  must(writeText(context, 1, "2345"));
+  EXPECT_EQ(must(fileLength(context, 1)), 8);
+  must(closeChannel(context, 1));
   EXPECT_EQ(dir.read("LOG.TXT"), "ABC12345");
 }
 
 TEST_F(FileLength, OfAnOutputChannelCutsTheOldContentFirst) {
   dir.write("OUT.TXT", "old content");
-  openForOutput(context, "OUT.TXT", 1);
-  EXPECT_EQ(fileLength(context, 1), 0);
+  must(openForOutput(context, "OUT.TXT", 1));
+  EXPECT_EQ(must(fileLength(context, 1)), 0);
   EXPECT_EQ(readInOtherProcess(dir.file("OUT.TXT")), "");
-  writeText(context, 1, "new");
-  EXPECT_EQ(fileLength(context, 1), 3);
-  closeChannel(context, 1);
+  must(writeText(context, 1, "new"));
+  EXPECT_EQ(must(fileLength(context, 1)), 3);
+  must(closeChannel(context, 1));
   EXPECT_EQ(dir.read("OUT.TXT"), "new");
 }
 
 TEST_F(FileLength, OfANewOutputChannelGrowsWithWhatIsWritten) {
   dir.write("EMPTY.TXT", "");
-  openForOutput(context, "EMPTY.TXT", 1);
-  openForOutput(context, "NEW.TXT", 2);
-  EXPECT_EQ(fileLength(context, 1), 0);
-  EXPECT_EQ(fileLength(context, 2), 0);
-  writeText(context, 1, std::string(600, 'e'));
-  EXPECT_EQ(fileLength(context, 1), 600);
-  closeAll(context);
+  must(openForOutput(context, "EMPTY.TXT", 1));
+  must(openForOutput(context, "NEW.TXT", 2));
+  EXPECT_EQ(must(fileLength(context, 1)), 0);
+  EXPECT_EQ(must(fileLength(context, 2)), 0);
+  must(writeText(context, 1, std::string(600, 'e')));
+  EXPECT_EQ(must(fileLength(context, 1)), 600);
+  must(closeAll(context));
   EXPECT_EQ(dir.read("EMPTY.TXT"), std::string(600, 'e'));
   EXPECT_EQ(dir.read("NEW.TXT"), "");
 }

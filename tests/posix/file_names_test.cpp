@@ -10,6 +10,7 @@ using namespace tiercopy::runtime;
 using tiercopy::platform::matchesPattern;
 using tiercopy::platform::posix::PosixFiles;
 using tiercopy::testing::failureOf;
+using tiercopy::testing::must;
 using tiercopy::testing::NodeDir;
 
 namespace {
@@ -22,10 +23,10 @@ class FileNames : public ::testing::Test {
   PosixFiles files{{{'C', dir.path()}, {'D', dir.path()}}, dir.file("node/sub")};
 
   std::string normalised(std::string_view name, NameUse use = NameUse::Open) {
-    return normaliseName(name, use, files);
+    return must(normaliseName(name, use, files));
   }
   std::uint16_t failure(std::string_view name, NameUse use = NameUse::Open) {
-    return failureOf([&] { normaliseName(name, use, files); });
+    return failureOf([&] { return normaliseName(name, use, files); });
   }
 };
 
@@ -87,10 +88,10 @@ TEST_F(FileNames, RelativeNamesNeedACurrentDirectory) {
   EXPECT_EQ(failure("e:file"), 68) << "no drive E:";
   EXPECT_EQ(failure("e:\\file"), 0) << "absolute names need no current directory";
   PosixFiles outside{{{'C', dir.file("node/sub")}}, dir.path()};
-  EXPECT_EQ(failureOf([&] { normaliseName("file", NameUse::Open, outside); }), 68);
+  EXPECT_EQ(failureOf([&] { return normaliseName("file", NameUse::Open, outside); }), 68);
   dir.mkdir("long-directory-name.with.points");
   PosixFiles noDosForm{{{'C', dir.path()}}, dir.file("long-directory-name.with.points")};
-  EXPECT_EQ(failureOf([&] { normaliseName("file", NameUse::Open, noDosForm); }), 68);
+  EXPECT_EQ(failureOf([&] { return normaliseName("file", NameUse::Open, noDosForm); }), 68);
 }
 
 TEST(DeviceNames, AreRecognisedByTheirFifthCharacter) {

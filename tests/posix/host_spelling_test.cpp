@@ -24,6 +24,7 @@ using namespace tiercopy::runtime;
 using tiercopy::platform::posix::PosixFiles;
 using tiercopy::testing::failureOf;
 using tiercopy::testing::NodeDir;
+using tiercopy::testing::must;
 
 namespace {
 
@@ -34,9 +35,9 @@ class HostSpelling : public ::testing::Test {
   HostSpelling() { dir.mkdir("node"); }
 
   std::string firstLine(std::string_view name) {
-    openForInput(context, name, 1);
-    std::string line = readLine(context, 1);
-    closeChannel(context, 1);
+    must(openForInput(context, name, 1));
+    std::string line = must(readLine(context, 1));
+    must(closeChannel(context, 1));
     return line;
   }
   std::uint16_t failure(auto&& operation) { return failureOf(operation); }
@@ -68,10 +69,10 @@ TEST_F(HostSpelling, NamesWithoutLettersCanStillHaveOtherSpellings) {
   EXPECT_EQ(firstLine("12345678.9"), "ninth");
   EXPECT_EQ(firstLine("1.234"), "four");
 
-  openForAppend(context, "1.234", 1);
-  EXPECT_EQ(fileLength(context, 1), 6);
-  writeText(context, 1, "more");
-  closeChannel(context, 1);
+  must(openForAppend(context, "1.234", 1));
+  EXPECT_EQ(must(fileLength(context, 1)), 6);
+  must(writeText(context, 1, "more"));
+  must(closeChannel(context, 1));
   EXPECT_EQ(dir.read("node/1.2345"), "four\r\nmore");
   EXPECT_FALSE(dir.exists("node/1.234")) << "the existing spelling is opened, nothing created";
 }
@@ -87,39 +88,39 @@ TEST_F(HostSpelling, DirectoriesAreFoundTheSameWay) {
   // Directories once found are kept for the run: a fresh view sees the new one.
   PosixFiles fresh{{{'C', dir.path()}}, dir.file("node")};
   FileContext freshContext{fresh};
-  openForInput(freshContext, "sec\\member.txt", 1);
-  EXPECT_EQ(readLine(freshContext, 1), "exact");
-  closeAll(freshContext);
+  must(openForInput(freshContext, "sec\\member.txt", 1));
+  EXPECT_EQ(must(readLine(freshContext, 1)), "exact");
+  must(closeAll(freshContext));
 }
 
 TEST_F(HostSpelling, AnExactEntryThatIsNoDirectoryEndsThePath) {
   dir.write("node/SEC", "a file\r\n");
   dir.mkdir("node/sec");
   dir.write("node/sec/20", "x\r\n");
-  EXPECT_EQ(failure([&] { openForInput(context, "SEC\\20", 1); }), 76);
-  EXPECT_EQ(failure([&] { openForOutput(context, "SEC\\20", 1); }), 76);
-  EXPECT_EQ(failure([&] { deleteFile(context, "SEC\\20"); }), 53);
+  EXPECT_EQ(failure([&] { return openForInput(context, "SEC\\20", 1); }), 76);
+  EXPECT_EQ(failure([&] { return openForOutput(context, "SEC\\20", 1); }), 76);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "SEC\\20"); }), 53);
   EXPECT_EQ(dir.read("node/sec/20"), "x\r\n");
 }
 
 TEST_F(HostSpelling, CreatingOpensAnExistingSpellingAndOtherwiseUsesUpperCase) {
   dir.write("node/new.txt", "old\r\n");
-  openForAppend(context, "NEW.TXT", 1);
-  writeLine(context, 1, "added");
-  closeChannel(context, 1);
+  must(openForAppend(context, "NEW.TXT", 1));
+  must(writeLine(context, 1, "added"));
+  must(closeChannel(context, 1));
   EXPECT_EQ(dir.read("node/new.txt"), "old\r\nadded\r\n");
   EXPECT_FALSE(dir.exists("node/NEW.TXT"));
 
   dir.write("node/pcboard.sys", std::string(128, 'p'));
-  openRecordFile(context, "PCBOARD.SYS", 1, 128);
-  closeChannel(context, 1);
+  must(openRecordFile(context, "PCBOARD.SYS", 1, 128));
+  must(closeChannel(context, 1));
   EXPECT_FALSE(dir.exists("node/PCBOARD.SYS"));
 
   dir.mkdir("node/sec");
   for (const char* name : {"SEC\\20", "SEC\\FRESH.TXT"}) {
-    openForOutput(context, name, 1);
-    writeLine(context, 1, name);
-    closeChannel(context, 1);
+    must(openForOutput(context, name, 1));
+    must(writeLine(context, 1, name));
+    must(closeChannel(context, 1));
   }
   EXPECT_EQ(dir.read("node/sec/20"), "SEC\\20\r\n");
   EXPECT_EQ(dir.read("node/sec/FRESH.TXT"), "SEC\\FRESH.TXT\r\n");
@@ -130,16 +131,16 @@ TEST_F(HostSpelling, DeleteFindsRegularFilesInEverySpelling) {
   dir.write("node/sec/old.txt", "");
   dir.write("node/sec/20", "");
   dir.write("node/sec/123456789", "");
-  deleteFile(context, "SEC\\OLD.TXT");
-  deleteFile(context, "SEC\\20");
-  deleteFile(context, "sec\\12345678.9");
+  must(deleteFile(context, "SEC\\OLD.TXT"));
+  must(deleteFile(context, "SEC\\20"));
+  must(deleteFile(context, "sec\\12345678.9"));
   EXPECT_FALSE(dir.exists("node/sec/old.txt"));
   EXPECT_FALSE(dir.exists("node/sec/20"));
   EXPECT_FALSE(dir.exists("node/sec/123456789"));
 
   dir.write("node/sec/TWO.TXT", "");
   dir.write("node/sec/two.txt", "");
-  deleteFile(context, "SEC\\TWO.TXT");
+  must(deleteFile(context, "SEC\\TWO.TXT"));
   EXPECT_FALSE(dir.exists("node/sec/TWO.TXT"));
   EXPECT_FALSE(dir.exists("node/sec/two.txt")) << "every match is deleted";
 }
@@ -155,14 +156,14 @@ TEST_F(HostSpelling, DeleteFindsNoDirectoriesOrDanglingLinksAndRefusesReadOnlyFi
   dir.write("node/ro.txt", "");
   dir.makeReadOnly("node/ro.txt");
 
-  EXPECT_EQ(failure([&] { deleteFile(context, "30"); }), 53);
-  EXPECT_EQ(failure([&] { deleteFile(context, "DIR.TXT"); }), 53);
-  EXPECT_EQ(failure([&] { deleteFile(context, "50"); }), 53);
-  EXPECT_EQ(failure([&] { deleteFile(context, "60"); }), 75);
-  EXPECT_EQ(failure([&] { deleteFile(context, "RO.TXT"); }), 75);
-  EXPECT_EQ(failure([&] { deleteFile(context, "70"); }), 53);
-  EXPECT_EQ(failure([&] { deleteFile(context, "NODIR\\70"); }), 53);
-  deleteFile(context, "40");
+  EXPECT_EQ(failure([&] { return deleteFile(context, "30"); }), 53);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "DIR.TXT"); }), 53);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "50"); }), 53);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "60"); }), 75);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "RO.TXT"); }), 75);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "70"); }), 53);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "NODIR\\70"); }), 53);
+  must(deleteFile(context, "40"));
   EXPECT_TRUE(dir.exists("node/30"));
   EXPECT_TRUE(dir.exists("node/dir.txt"));
   EXPECT_TRUE(dir.exists("node/50"));
@@ -174,9 +175,9 @@ TEST_F(HostSpelling, DeleteFindsNoDirectoriesOrDanglingLinksAndRefusesReadOnlyFi
 
 TEST_F(HostSpelling, DeletingAFileOpenOnAChannelFailsWith55) {
   dir.write("node/20", "x\r\n");
-  openForInput(context, "20", 1);
-  EXPECT_EQ(failure([&] { deleteFile(context, "20"); }), 55);
-  closeAll(context);
+  must(openForInput(context, "20", 1));
+  EXPECT_EQ(failure([&] { return deleteFile(context, "20"); }), 55);
+  must(closeAll(context));
   EXPECT_TRUE(dir.exists("node/20"));
 }
 
@@ -194,9 +195,9 @@ TEST_F(HostSpelling, TheWorkingDirectoryIsFoundByItsDosNameLikeAnyOther) {
   dir.write("up/F", "other\r\n");
   PosixFiles inUp{{{'C', dir.path()}}, dir.file("UP")};
   FileContext upContext{inUp};
-  openForInput(upContext, "F", 1);
-  EXPECT_EQ(readLine(upContext, 1), "exact");
-  closeAll(upContext);
+  must(openForInput(upContext, "F", 1));
+  EXPECT_EQ(must(readLine(upContext, 1)), "exact");
+  must(closeAll(upContext));
 }
 
 TEST(OneHostSpelling, OnlyNamesThatNoOtherHostNameShapesTo) {

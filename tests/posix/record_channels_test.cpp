@@ -14,6 +14,7 @@
 using namespace tiercopy::runtime;
 using tiercopy::testing::FileFixture;
 using tiercopy::testing::LockHolder;
+using tiercopy::testing::must;
 
 namespace {
 
@@ -27,25 +28,25 @@ class RecordChannels : public FileFixture {
   }
   std::string record(std::int32_t number, std::int16_t length = 400) {
     std::string buffer(static_cast<std::size_t>(length), '?');
-    readRecord(context, 1, number, reinterpret_cast<std::uint8_t*>(buffer.data()), length);
+    must(readRecord(context, 1, number, reinterpret_cast<std::uint8_t*>(buffer.data()), length));
     return buffer;
   }
   std::string content;
 };
 
 TEST_F(RecordChannels, RecordsAreReadByNumberAndZeroFilledPastTheEnd) {
-  openRecordFile(context, "DATA.BIN", 1, 400);
+  must(openRecordFile(context, "DATA.BIN", 1, 400));
   EXPECT_EQ(record(1), content.substr(0, 400));
   EXPECT_EQ(record(3), content.substr(800) + std::string(200, '\0'));
   EXPECT_EQ(record(4), std::string(400, '\0'));
   EXPECT_EQ(record(2, 100), content.substr(400, 100)) << "a shorter buffer reads the record's start";
   EXPECT_EQ(record(10000000), std::string(400, '\0')) << "far beyond the end";
-  closeChannel(context, 1);
+  must(closeChannel(context, 1));
   EXPECT_EQ(dir.read("DATA.BIN"), content) << "reads change nothing";
 }
 
 TEST_F(RecordChannels, TheDefaultLengthIs128) {
-  openRecordFile(context, "DATA.BIN", 1, kDefaultRecordLength);
+  must(openRecordFile(context, "DATA.BIN", 1, kDefaultRecordLength));
   EXPECT_EQ(record(2, 128), content.substr(128, 128));
   EXPECT_EQ(failure([&] { record(2, 129); }), 59);
 }
@@ -54,50 +55,48 @@ TEST_F(RecordChannels, ReadChecksInTheirOrder) {
   EXPECT_EQ(failure([&] { record(0); }), 63) << "before the channel is looked at";
   EXPECT_EQ(failure([&] { record(-1); }), 63);
   EXPECT_EQ(failure([&] { record(1); }), 52);
-  openForInput(context, "DATA.BIN", 1);
+  must(openForInput(context, "DATA.BIN", 1));
   EXPECT_EQ(failure([&] { record(1); }), 54);
-  closeChannel(context, 1);
-  openRecordFile(context, "DATA.BIN", 1, 400);
+  must(closeChannel(context, 1));
+  must(openRecordFile(context, "DATA.BIN", 1, 400));
   EXPECT_EQ(failure([&] { record(1, 401); }), 59);
-  openRecordFile(context, "DATA.BIN", 2, 32767);
+  must(openRecordFile(context, "DATA.BIN", 2, 32767));
   std::string buffer(32767, '\0');
   // (131078 - 1) * 32767 needs more than 32 bits; (131077 - 1) * 32767 does not.
-  EXPECT_EQ(failure([&] {
-              readRecord(context, 2, 131078, reinterpret_cast<std::uint8_t*>(buffer.data()), 32767);
+  EXPECT_EQ(failure([&] { return readRecord(context, 2, 131078, reinterpret_cast<std::uint8_t*>(buffer.data()), 32767);
             }),
             63);
-  EXPECT_EQ(failure([&] {
-              readRecord(context, 2, 131077, reinterpret_cast<std::uint8_t*>(buffer.data()), 32767);
+  EXPECT_EQ(failure([&] { return readRecord(context, 2, 131077, reinterpret_cast<std::uint8_t*>(buffer.data()), 32767);
             }),
             0);
 }
 
 TEST_F(RecordChannels, OpenChecksAndRefusals) {
-  EXPECT_EQ(failure([&] { openRecordFile(context, "DATA.BIN", 1, 0); }), 5);
-  EXPECT_EQ(failure([&] { openRecordFile(context, "DATA.BIN", 1, -2); }), 5);
-  EXPECT_EQ(failure([&] { openRecordFile(context, "", 1, 400); }), 52);
-  EXPECT_EQ(failure([&] { openRecordFile(context, "DATA.BIN", 0, 400); }), 52);
-  EXPECT_EQ(failure([&] { openRecordFile(context, "D?TA.BIN", 1, 400); }), 64);
-  EXPECT_EQ(failure([&] { openRecordFile(context, "NODIR\\USERS", 1, 400); }), 76);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "DATA.BIN", 1, 0); }), 5);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "DATA.BIN", 1, -2); }), 5);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "", 1, 400); }), 52);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "DATA.BIN", 0, 400); }), 52);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "D?TA.BIN", 1, 400); }), 64);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "NODIR\\USERS", 1, 400); }), 76);
   EXPECT_FALSE(dir.exists("NODIR"));
   dir.write("RO.BIN", "x");
   dir.makeReadOnly("RO.BIN");
-  EXPECT_EQ(failure([&] { openRecordFile(context, "RO.BIN", 1, 400); }), 75);
-  openRecordFile(context, "DATA.BIN", 1, 400);
-  EXPECT_EQ(failure([&] { openRecordFile(context, "DATA.BIN", 1, 400); }), 55);
-  openRecordFile(context, "DATA.BIN", 2, 128) ;
-  closeAll(context);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "RO.BIN", 1, 400); }), 75);
+  must(openRecordFile(context, "DATA.BIN", 1, 400));
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "DATA.BIN", 1, 400); }), 55);
+  must(openRecordFile(context, "DATA.BIN", 2, 128)) ;
+  must(closeAll(context));
 }
 
 TEST_F(RecordChannels, AMissingFileIsCreatedEmpty) {
-  openRecordFile(context, "USERS", 1, 400);
+  must(openRecordFile(context, "USERS", 1, 400));
   EXPECT_EQ(record(5), std::string(400, '\0'));
-  closeChannel(context, 1);
+  must(closeChannel(context, 1));
   EXPECT_EQ(dir.read("USERS"), "");
 }
 
 TEST_F(RecordChannels, AnotherProcessLockOnTheRecordFailsWith70) {
-  openRecordFile(context, "DATA.BIN", 1, 400);
+  must(openRecordFile(context, "DATA.BIN", 1, 400));
   {
     LockHolder lock(dir.file("DATA.BIN"), 850, 10, true);
     EXPECT_EQ(failure([&] { record(3); }), 70);
@@ -115,7 +114,7 @@ TEST_F(RecordChannels, AnotherProcessLockOnTheRecordFailsWith70) {
 }
 
 TEST_F(RecordChannels, OpeningKeepsNoOtherProcessOut) {
-  openRecordFile(context, "DATA.BIN", 1, 400);
+  must(openRecordFile(context, "DATA.BIN", 1, 400));
   LockHolder lock(dir.file("DATA.BIN"), 0, 0, true);  // the whole file, for writing
   SUCCEED() << "another process locked the whole file while the record channel was open";
 }

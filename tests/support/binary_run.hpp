@@ -3,6 +3,7 @@
 // captured. Each host folder of the tests implements it.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -14,8 +15,9 @@ struct BinaryRun {
 };
 
 // fileLimit, when not 0, caps the open files of the program, standard
-// streams included (POSIX hosts; elsewhere it must be 0).
+// streams included; memoryLimit, when not 0, its address space in bytes
+// (POSIX hosts; elsewhere both must be 0).
 BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env = {},
-                    int fileLimit = 0);
+                    int fileLimit = 0, std::size_t memoryLimit = 0);
 
 }  // namespace tiercopy::testing

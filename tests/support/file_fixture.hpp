@@ -22,10 +22,7 @@ class FileFixture : public ::testing::Test {
   // A test may end with channels open; a file held open cannot be removed
   // on every host.
   void TearDown() override {
-    try {
-      runtime::closeAll(context);
-    } catch (const runtime::Failure&) {
-    }
+    (void)runtime::closeAll(context);
   }
 
   template <class Operation>

@@ -16,17 +16,12 @@ std::string dosSpelling(const std::string& path) {
 }
 
 void Node::writePcboardDat(const std::string& line25, const std::string& line29) const {
-  std::string dat;
-  for (int line = 1; line <= 29; ++line) {
-    if (line == 25) {
-      dat += line25;
-    } else if (line == 29) {
-      dat += line29;
-    } else {
-      dat += "line " + std::to_string(line) + ", \"quoted\", 1,2,3";
-    }
-    dat += "\r\n";
-  }
+  // The first 29 lines as the host writes them: the version line, the
+  // sysop's name, password and switches, 18 sysop levels, four directories.
+  std::string dat = "*** PCBoard Version 14.5 data file ***\r\nALICE HARBOUR\r\nLANTERN\r\n-1\r\n0\r\n";
+  for (int line = 6; line <= 23; ++line) dat += "110\r\n";
+  dat += "C:\\PCB\\HELP\\\r\n" + line25 + "\r\nC:\\PCB\\CHAT\\\r\nC:\\PCB\\TEXT\\\r\nC:\\PCB\\INDEX\\\r\n" +
+         line29 + "\r\n";
   write("PCBOARD.DAT", dat);
 }
 

@@ -36,7 +36,7 @@ class Node {
   // Handles the host holds open now, to see that a run closed its own.
   virtual int openHandles() const = 0;
 
-  // A PCBOARD.DAT of 29 lines with the given line 25 and 29.
+  // The first 29 lines of a PCBOARD.DAT, with the given line 25 and 29.
   void writePcboardDat(const std::string& line25, const std::string& line29) const;
   // A PCBOARD.SYS whose user record number field holds the value.
   void writePcboardSys(std::uint16_t userRecordNumber) const;

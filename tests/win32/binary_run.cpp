@@ -6,8 +6,9 @@
 
 namespace tiercopy::testing {
 
-BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env, int fileLimit) {
-  if (fileLimit != 0) throw std::logic_error("no file limit on this host");
+BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env, int fileLimit,
+                    std::size_t memoryLimit) {
+  if (fileLimit != 0 || memoryLimit != 0) throw std::logic_error("no file or memory limit on this host");
   ChildProcess program(TIERCOPY_BINARY, {}, directory, env);
   BinaryRun run;
   run.output = program.readAll();

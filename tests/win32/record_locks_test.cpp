@@ -11,6 +11,7 @@
 using namespace tiercopy::runtime;
 using tiercopy::testing::FileFixture;
 using tiercopy::testing::Holder;
+using tiercopy::testing::must;
 
 namespace {
 
@@ -19,12 +20,12 @@ class RecordLocks : public FileFixture {
   void SetUp() override {
     for (int i = 0; i < 1000; ++i) content += static_cast<char>('A' + i % 26);
     dir.write("USERS", content);
-    openRecordFile(context, "USERS", 1, 400);
+    must(openRecordFile(context, "USERS", 1, 400));
   }
-  void TearDown() override { closeAll(context); }
+  void TearDown() override { must(closeAll(context)); }
   std::string record(std::int32_t number) {
     std::string buffer(400, '?');
-    readRecord(context, 1, number, reinterpret_cast<std::uint8_t*>(buffer.data()), 400);
+    must(readRecord(context, 1, number, reinterpret_cast<std::uint8_t*>(buffer.data()), 400));
     return buffer;
   }
   std::string content;

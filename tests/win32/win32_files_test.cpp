@@ -30,6 +30,7 @@ using tiercopy::testing::FileFixture;
 using tiercopy::testing::Holder;
 using tiercopy::testing::NodeDir;
 using tiercopy::testing::readInOtherProcess;
+using tiercopy::testing::must;
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(Drives, WhenAnyIsMappedOnlyTheMappedLettersExist) {
   Win32Files onC({{'C', dir.path()}}, node);
   EXPECT_EQ(onC.currentDrive(), 'C');
   EXPECT_EQ(onC.currentDirectory('C'), "PCB\\NODE1");
-  EXPECT_EQ(normaliseName("users", NameUse::Open, onC), "C:\\PCB\\NODE1\\USERS");
+  EXPECT_EQ(must(normaliseName("users", NameUse::Open, onC)), "C:\\PCB\\NODE1\\USERS");
 }
 
 TEST_F(Drives, ARootMayBeWrittenWithEitherSlashAndInAnyCase) {
@@ -71,8 +72,8 @@ TEST_F(Drives, ARootMayBeWrittenWithEitherSlashAndInAnyCase) {
 TEST_F(Drives, NamesNeedADriveThatHoldsTheWorkingDirectory) {
   Win32Files outside({{'C', node}}, dir.path());
   EXPECT_EQ(outside.currentDrive(), std::nullopt);
-  EXPECT_EQ(failureOf([&] { normaliseName("file", NameUse::Open, outside); }), 68);
-  EXPECT_EQ(failureOf([&] { normaliseName("C:\\file", NameUse::Open, outside); }), 0);
+  EXPECT_EQ(failureOf([&] { return normaliseName("file", NameUse::Open, outside); }), 68);
+  EXPECT_EQ(failureOf([&] { return normaliseName("C:\\file", NameUse::Open, outside); }), 0);
 
   Win32Files missing({{'C', dir.file("MISSING")}, {'D', ""}}, dir.path());
   EXPECT_EQ(missing.currentDirectory('C'), std::nullopt) << "a root that does not exist";
@@ -85,7 +86,7 @@ TEST_F(Drives, NamesNeedADriveThatHoldsTheWorkingDirectory) {
   dir.mkdir("long-directory-name.with.points");
   Win32Files noDosForm({{'C', dir.path()}}, dir.file("long-directory-name.with.points"));
   EXPECT_EQ(noDosForm.currentDirectory('C'), std::nullopt);
-  EXPECT_EQ(failureOf([&] { normaliseName("file", NameUse::Open, noDosForm); }), 68);
+  EXPECT_EQ(failureOf([&] { return normaliseName("file", NameUse::Open, noDosForm); }), 68);
 }
 
 TEST_F(Drives, WithoutMappingTheLettersAreTheSystemsOwn) {
@@ -94,7 +95,7 @@ TEST_F(Drives, WithoutMappingTheLettersAreTheSystemsOwn) {
   EXPECT_EQ(files.currentDrive(), dos[0]);
   EXPECT_EQ(files.currentDirectory(dos[0]), dos.substr(3));
   dir.write("PCB/NODE1/PCBOARD.SYS", "sys");
-  EXPECT_EQ(normaliseName("pcboard.sys", NameUse::Open, files), dos + "\\PCBOARD.SYS");
+  EXPECT_EQ(must(normaliseName("pcboard.sys", NameUse::Open, files)), dos + "\\PCBOARD.SYS");
   auto opened = files.open(dos + "\\PCBOARD.SYS", tiercopy::platform::Access::Read,
                            tiercopy::platform::Sharing::DenyNone, tiercopy::platform::Disposition::OpenExisting);
   ASSERT_TRUE(opened.ok());
@@ -132,11 +133,11 @@ class Names : public FileFixture {};
 TEST_F(Names, AnExactNameMatchesInAnyCaseAndOthersByTheirDosForm) {
   dir.write("Template.Txt", "mixed\r\n");
   dir.write("longfilename", "long\r\n");
-  openForInput(context, "TEMPLATE.TXT", 1);
-  EXPECT_EQ(readLine(context, 1), "mixed");
-  openForInput(context, "longfilename", 2);
-  EXPECT_EQ(readLine(context, 2), "long");
-  closeAll(context);
+  must(openForInput(context, "TEMPLATE.TXT", 1));
+  EXPECT_EQ(must(readLine(context, 1)), "mixed");
+  must(openForInput(context, "longfilename", 2));
+  EXPECT_EQ(must(readLine(context, 2)), "long");
+  must(closeAll(context));
   auto found = files.findFiles(dir.dosPath(), "*.*");
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.value(), (std::vector<std::string>{"TEMPLATE.TXT", "LONGFILE.NAM"})) << "in code-unit order of the host names";
@@ -150,16 +151,16 @@ TEST_F(Names, TheSystemsShortNamesAreNeverUsed) {
   if (length == 0 || shortName == L"longname.text") GTEST_SKIP() << "this file system gives no short names";
   const std::string dosShortName(shortName.begin(), shortName.end());
   SCOPED_TRACE("the system's short name is " + dosShortName);
-  EXPECT_EQ(failure([&] { openForInput(context, dosShortName, 1); }), 53);
-  EXPECT_EQ(failure([&] { deleteFile(context, dosShortName); }), 53);
+  EXPECT_EQ(failure([&] { return openForInput(context, dosShortName, 1); }), 53);
+  EXPECT_EQ(failure([&] { return deleteFile(context, dosShortName); }), 53);
   EXPECT_TRUE(dir.exists("longname.text"));
-  openForInput(context, "LONGNAME.TEX", 1);
-  EXPECT_EQ(readLine(context, 1), "long") << "the program's own DOS form";
+  must(openForInput(context, "LONGNAME.TEX", 1));
+  EXPECT_EQ(must(readLine(context, 1)), "long") << "the program's own DOS form";
 }
 
 TEST_F(Names, NewFilesTakeTheUpperCaseName) {
-  openForOutput(context, "new.txt", 1);
-  closeAll(context);
+  must(openForOutput(context, "new.txt", 1));
+  must(closeAll(context));
   WIN32_FIND_DATAW entry;
   HANDLE find = ::FindFirstFileW(wide(dir.file("new.txt")).c_str(), &entry);
   ASSERT_NE(find, INVALID_HANDLE_VALUE);
@@ -169,13 +170,13 @@ TEST_F(Names, NewFilesTakeTheUpperCaseName) {
 
 TEST_F(Names, DeviceNamesAreFilesLikeAnyOther) {
   // A template or security file named CON or NUL must not reach a device.
-  openForOutput(context, "CON", 1);
-  writeLine(context, 1, "not the console");
-  closeChannel(context, 1);
-  openForInput(context, "con", 1);
-  EXPECT_EQ(readLine(context, 1), "not the console");
-  closeChannel(context, 1);
-  deleteFile(context, "CON");
+  must(openForOutput(context, "CON", 1));
+  must(writeLine(context, 1, "not the console"));
+  must(closeChannel(context, 1));
+  must(openForInput(context, "con", 1));
+  EXPECT_EQ(must(readLine(context, 1)), "not the console");
+  must(closeChannel(context, 1));
+  must(deleteFile(context, "CON"));
   auto left = files.findFiles(dir.dosPath(), "*");
   ASSERT_TRUE(left.ok());
   EXPECT_TRUE(left.value().empty());
@@ -191,9 +192,9 @@ TEST_F(Names, HiddenAndSystemFilesAreNotFoundBySearch) {
   auto found = files.findFiles(dir.dosPath(), "A*.TXT");
   ASSERT_TRUE(found.ok());
   EXPECT_EQ(found.value(), (std::vector<std::string>{"A1.TXT"}));
-  openForInput(context, "A2.TXT", 1);
-  EXPECT_TRUE(endOfFile(context, 1)) << "a hidden file still opens by its name";
-  closeAll(context);
+  must(openForInput(context, "A2.TXT", 1));
+  EXPECT_TRUE(must(endOfFile(context, 1))) << "a hidden file still opens by its name";
+  must(closeAll(context));
 }
 
 class ReadOnlyAttribute : public FileFixture {};
@@ -201,24 +202,24 @@ class ReadOnlyAttribute : public FileFixture {};
 TEST_F(ReadOnlyAttribute, RefusesEveryWriteAndTheDeleteWith75) {
   dir.write("RO.TXT", "keep\r\n");
   ASSERT_TRUE(::SetFileAttributesW(wide(dir.file("RO.TXT")).c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(failure([&] { openForOutput(context, "RO.TXT", 1); }), 75);
-  EXPECT_EQ(failure([&] { openForAppend(context, "RO.TXT", 1); }), 75);
-  EXPECT_EQ(failure([&] { openRecordFile(context, "RO.TXT", 1, 128); }), 75);
-  EXPECT_EQ(failure([&] { deleteFile(context, "RO.TXT"); }), 75);
-  EXPECT_EQ(failure([&] { deleteFile(context, "R?.*"); }), 75);
+  EXPECT_EQ(failure([&] { return openForOutput(context, "RO.TXT", 1); }), 75);
+  EXPECT_EQ(failure([&] { return openForAppend(context, "RO.TXT", 1); }), 75);
+  EXPECT_EQ(failure([&] { return openRecordFile(context, "RO.TXT", 1, 128); }), 75);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "RO.TXT"); }), 75);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "R?.*"); }), 75);
   EXPECT_TRUE(context.channels.openNumbers().empty());
   EXPECT_EQ(dir.read("RO.TXT"), "keep\r\n");
-  openForInput(context, "RO.TXT", 1);
-  EXPECT_EQ(readLine(context, 1), "keep") << "reading is allowed";
-  closeAll(context);
+  must(openForInput(context, "RO.TXT", 1));
+  EXPECT_EQ(must(readLine(context, 1)), "keep") << "reading is allowed";
+  must(closeAll(context));
   ::SetFileAttributesW(wide(dir.file("RO.TXT")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(ReadOnlyAttribute, ADirectoryIsNoFile) {
   dir.mkdir("SUBDIR");
-  EXPECT_EQ(failure([&] { openForInput(context, "SUBDIR", 1); }), 75);
-  EXPECT_EQ(failure([&] { openForOutput(context, "SUBDIR", 1); }), 75);
-  EXPECT_EQ(failure([&] { deleteFile(context, "SUBDIR"); }), 53) << "a search for files does not see it";
+  EXPECT_EQ(failure([&] { return openForInput(context, "SUBDIR", 1); }), 75);
+  EXPECT_EQ(failure([&] { return openForOutput(context, "SUBDIR", 1); }), 75);
+  EXPECT_EQ(failure([&] { return deleteFile(context, "SUBDIR"); }), 53) << "a search for files does not see it";
   EXPECT_TRUE(dir.exists("SUBDIR"));
 }
 
@@ -228,35 +229,35 @@ TEST_F(Sharing, AFileThatAnotherProcessHoldsAloneRefusesEveryOpenWith70) {
   dir.write("HELD.TXT", "held\r\n");
   {
     auto holder = Holder::openAlone(dir.file("HELD.TXT"));
-    EXPECT_EQ(failure([&] { openForInput(context, "HELD.TXT", 1); }), 70);
-    EXPECT_EQ(failure([&] { openForOutput(context, "HELD.TXT", 1); }), 70);
-    EXPECT_EQ(failure([&] { openForAppend(context, "HELD.TXT", 1); }), 70);
-    EXPECT_EQ(failure([&] { openRecordFile(context, "HELD.TXT", 1, 400); }), 70);
-    EXPECT_EQ(failure([&] { deleteFile(context, "HELD.TXT"); }), 75);
+    EXPECT_EQ(failure([&] { return openForInput(context, "HELD.TXT", 1); }), 70);
+    EXPECT_EQ(failure([&] { return openForOutput(context, "HELD.TXT", 1); }), 70);
+    EXPECT_EQ(failure([&] { return openForAppend(context, "HELD.TXT", 1); }), 70);
+    EXPECT_EQ(failure([&] { return openRecordFile(context, "HELD.TXT", 1, 400); }), 70);
+    EXPECT_EQ(failure([&] { return deleteFile(context, "HELD.TXT"); }), 75);
     EXPECT_TRUE(context.channels.openNumbers().empty());
   }
   EXPECT_EQ(dir.read("HELD.TXT"), "held\r\n");
 }
 
 TEST_F(Sharing, AnOpenFileCanBeReadAndWrittenByOthersButNotDeletedOrRenamed) {
-  openForOutput(context, "OPEN.TXT", 1);
-  writeText(context, 1, std::string(600, 'o'));
+  must(openForOutput(context, "OPEN.TXT", 1));
+  must(writeText(context, 1, std::string(600, 'o')));
   EXPECT_EQ(readInOtherProcess(dir.file("OPEN.TXT")), std::string(512, 'o')) << "the first block is on disk";
   EXPECT_FALSE(::DeleteFileW(wide(dir.file("OPEN.TXT")).c_str()));
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   EXPECT_FALSE(::MoveFileW(wide(dir.file("OPEN.TXT")).c_str(), wide(dir.file("MOVED.TXT")).c_str()));
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-  closeAll(context);
+  must(closeAll(context));
   EXPECT_EQ(dir.read("OPEN.TXT"), std::string(600, 'o'));
   EXPECT_TRUE(::DeleteFileW(wide(dir.file("OPEN.TXT")).c_str())) << "closed, it can go";
 }
 
 TEST_F(Sharing, OutputCutsTheOldContentOnlyAtTheFirstBlock) {
   dir.write("SEC.TXT", "old content");
-  openForOutput(context, "sec.txt", 1);
-  writeText(context, 1, "new");
+  must(openForOutput(context, "sec.txt", 1));
+  must(writeText(context, 1, "new"));
   EXPECT_EQ(readInOtherProcess(dir.file("SEC.TXT")), "old content");
-  closeChannel(context, 1);
+  must(closeChannel(context, 1));
   EXPECT_EQ(dir.read("SEC.TXT"), "new");
 }
 

@@ -1,8 +1,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <new>
 #include <string>
 
+#include "platform/allocation_hook.hpp"
 #include "platform/host.hpp"
 #include "platform/posix/posix_facts.hpp"
 #include "platform/posix/posix_files.hpp"
@@ -12,6 +14,10 @@
 namespace tiercopy::platform {
 
 int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  // The core throws nothing: a refused allocation frees the run's reserve and is tried again.
+  std::set_new_handler([] {
+    if (!releaseMemoryReserve()) throw std::bad_alloc();
+  });
   if (options.shieldRun) posix::ignoreRunSignals();
   std::string workingDirectory;
   // getcwd() gives the canonical path; a directory given may need making so.

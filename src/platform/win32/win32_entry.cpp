@@ -1,3 +1,6 @@
+#include <new>
+
+#include "platform/allocation_hook.hpp"
 #include "platform/host.hpp"
 #include "platform/win32/console_display.hpp"
 #include "platform/win32/win32_facts.hpp"
@@ -7,6 +10,10 @@
 namespace tiercopy::platform {
 
 int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  // The core throws nothing: a refused allocation frees the run's reserve and is tried again.
+  std::set_new_handler([] {
+    if (!releaseMemoryReserve()) throw std::bad_alloc();
+  });
   win32::reportDriveFaultsQuietly();
   if (options.shieldRun) win32::ignoreBreaks();
   const std::string workingDirectory = options.workingDirectory ? *options.workingDirectory : win32::processDirectory();

@@ -1,15 +1,14 @@
 #include "runtime/channels/byte_reader.hpp"
 
-#include "runtime/failures/failure.hpp"
 #include "runtime/failures/refusal_numbers.hpp"
 
 namespace tiercopy::runtime {
 
-int takeByteFromFile(FileContext& files, Channel& channel) {
+Outcome<int> takeByteFromFile(FileContext& files, Channel& channel, CallSite where) {
   if (!channel.moreInput) return kEndOfData;
   if (channel.position == channel.fill) {
     auto got = files.host.readAt(channel.handle, channel.offset, channel.buffer.data(), kBufferSize, false);
-    if (!got.ok()) raise(refusalNumber(FileOperation::Read, channel.mode, got.cause()));
+    if (!got.ok()) return fail(refusalNumber(FileOperation::Read, channel.mode, got.cause()), where);
     channel.fill = got.value();
     channel.offset += static_cast<std::uint32_t>(channel.fill);
     channel.position = 0;
@@ -25,24 +24,25 @@ int takeByteFromFile(FileContext& files, Channel& channel) {
     return kEndOfData;
   }
   ++channel.position;
-  return byte;
+  return int{byte};
 }
 
 void putBack(Channel& channel) { --channel.position; }
 
-void finishLineEnd(FileContext& files, Channel& channel) {
-  int next = takeByte(files, channel);
+Status finishLineEnd(FileContext& files, Channel& channel, CallSite where) {
+  TIERCOPY_TAKE(const int next, takeByte(files, channel, where));
   if (next != '\n' && next != kEndOfData) putBack(channel);
+  return {};
 }
 
-Channel& readableChannel(FileContext& files, int number) {
+Outcome<Channel*> readableChannel(FileContext& files, int number, CallSite where) {
   Channel* channel = files.channels.find(number);
-  if (channel == nullptr) raise(errors::BadFileNameOrNumber);
+  if (channel == nullptr) return fail(errors::BadFileNameOrNumber, where);
   if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
-    raise(errors::InputPastEnd);
+    return fail(errors::InputPastEnd, where);
   }
-  if (channel->mode == ChannelMode::Record) raise(errors::BadFileMode);
-  return *channel;
+  if (channel->mode == ChannelMode::Record) return fail(errors::BadFileMode, where);
+  return channel;
 }
 
 }  // namespace tiercopy::runtime

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/channels/channel_table.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::runtime {
 
@@ -10,20 +11,21 @@ inline constexpr int kEndOfData = -1;
 inline constexpr unsigned char kEndOfTextMark = 0x1A;
 
 // Refills the buffer or meets the end of data: takeByte's slow path.
-int takeByteFromFile(FileContext& files, Channel& channel);
+Outcome<int> takeByteFromFile(FileContext& files, Channel& channel, CallSite where);
 
-// The next byte, or kEndOfData at the end of the file or at a mark.
-inline int takeByte(FileContext& files, Channel& channel) {
+// The next byte, or kEndOfData at the end of the file or at a mark; a
+// refused read fails with the operation's call site.
+inline Outcome<int> takeByte(FileContext& files, Channel& channel, CallSite where) {
   if (channel.moreInput && channel.position < channel.fill && channel.buffer[channel.position] != kEndOfTextMark) {
-    return channel.buffer[channel.position++];
+    return int{channel.buffer[channel.position++]};
   }
-  return takeByteFromFile(files, channel);
+  return takeByteFromFile(files, channel, where);
 }
 // Puts back the byte that the last takeByte returned.
 void putBack(Channel& channel);
 // After a CR that ends a line or a field: an LF goes with it, the end of
 // data is left alone, any other byte is put back.
-void finishLineEnd(FileContext& files, Channel& channel);
+Status finishLineEnd(FileContext& files, Channel& channel, CallSite where);
 
 // The file offset of the next byte that takeByte would look at.
 inline std::uint32_t readPosition(const Channel& channel) {
@@ -32,6 +34,6 @@ inline std::uint32_t readPosition(const Channel& channel) {
 
 // The input channel for a read; 52 when it is not open, 62 for output or
 // append, 54 for a record channel.
-Channel& readableChannel(FileContext& files, int number);
+Outcome<Channel*> readableChannel(FileContext& files, int number, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime

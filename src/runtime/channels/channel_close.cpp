@@ -5,31 +5,31 @@
 
 namespace tiercopy::runtime {
 
-void closeChannel(FileContext& files, int number, CallSite where) {
-  atCallSite(where, [&] {
-    Channel* channel = files.channels.find(number);
-    if (channel == nullptr) return;
-    if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
-      try {
-        writeOutBuffer(files, number, *channel);
-      } catch (const Failure&) {
-        releaseChannel(files, number);
-        throw;
-      }
+Status closeChannel(FileContext& files, int number, CallSite where) {
+  Channel* channel = files.channels.find(number);
+  if (channel == nullptr) return {};
+  if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
+    Status written = writeOutBuffer(files, number, *channel, where);
+    if (!written.ok()) {
+      releaseChannel(files, number);
+      return written;
     }
-    auto entry = files.channels.release(number);
-    if (auto cause = files.host.close(entry->handle)) {
-      raise(refusalNumber(FileOperation::Close, entry->mode, *cause));
-    }
-  });
+  }
+  auto entry = files.channels.release(number);
+  if (auto cause = files.host.close(entry->handle)) {
+    return fail(refusalNumber(FileOperation::Close, entry->mode, *cause), where);
+  }
+  return {};
 }
 
-void closeChannels(FileContext& files, std::initializer_list<int> channels, CallSite where) {
-  for (int number : channels) closeChannel(files, number, where);
+Status closeChannels(FileContext& files, std::initializer_list<int> channels, CallSite where) {
+  for (int number : channels) TIERCOPY_TRY(closeChannel(files, number, where));
+  return {};
 }
 
-void closeAll(FileContext& files, CallSite where) {
-  for (int number = 1; number <= files.channels.highest(); ++number) closeChannel(files, number, where);
+Status closeAll(FileContext& files, CallSite where) {
+  for (int number = 1; number <= files.channels.highest(); ++number) TIERCOPY_TRY(closeChannel(files, number, where));
+  return {};
 }
 
 }  // namespace tiercopy::runtime

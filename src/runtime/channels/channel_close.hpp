@@ -9,10 +9,10 @@
 namespace tiercopy::runtime {
 
 // A channel that is not open is passed over.
-void closeChannel(FileContext& files, int channel, CallSite where = CallSite::current());
-void closeChannels(FileContext& files, std::initializer_list<int> channels, CallSite where = CallSite::current());
+Status closeChannel(FileContext& files, int channel, CallSite where = CallSite::current());
+Status closeChannels(FileContext& files, std::initializer_list<int> channels, CallSite where = CallSite::current());
 // Closes every open channel; one that fails is released and its failure
-// raised, leaving the channels not yet closed open. Allocates nothing.
-void closeAll(FileContext& files, CallSite where = CallSite::current());
+// returned, leaving the channels not yet closed open. Allocates nothing.
+Status closeAll(FileContext& files, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime

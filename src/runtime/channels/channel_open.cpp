@@ -1,9 +1,8 @@
 #include "runtime/channels/channel_open.hpp"
 
-#include <new>
-
+#include "platform/allocation_hook.hpp"
 #include "runtime/channels/file_names.hpp"
-#include "runtime/failures/failure.hpp"
+#include "runtime/failures/memory_check.hpp"
 #include "runtime/failures/refusal_numbers.hpp"
 
 namespace tiercopy::runtime {
@@ -32,22 +31,26 @@ Disposition dispositionFor(ChannelMode mode) {
 
 }  // namespace
 
-std::string checkNameAndChannel(FileContext& files, std::string_view name, int channel) {
-  if (name.empty()) raise(errors::BadFileNameOrNumber);
+Outcome<std::string> checkNameAndChannel(FileContext& files, std::string_view name, int channel, CallSite where) {
+  TIERCOPY_TRY(checkMemory(where));
+  if (name.empty()) return fail(errors::BadFileNameOrNumber, where);
   // The program opens no devices; on this host none is available.
-  if (isDeviceName(name)) raise(errors::DeviceUnavailable);
-  std::string normalised = normaliseName(name, NameUse::Open, files.host);
-  if (!ChannelTable::inRange(channel)) raise(errors::BadFileNameOrNumber);
-  if (files.channels.find(channel) != nullptr) raise(errors::FileAlreadyOpen);
+  if (isDeviceName(name)) return fail(errors::DeviceUnavailable, where);
+  TIERCOPY_TAKE(std::string normalised, normaliseName(name, NameUse::Open, files.host, where));
+  if (!ChannelTable::inRange(channel)) return fail(errors::BadFileNameOrNumber, where);
+  if (files.channels.find(channel) != nullptr) return fail(errors::FileAlreadyOpen, where);
   return normalised;
 }
 
-void checkNotHeldElsewhere(const FileContext& files, const std::string& normalisedName) {
-  if (files.channels.holdsName(normalisedName)) raise(errors::FileAlreadyOpen);
+Status checkNotHeldElsewhere(const FileContext& files, const std::string& normalisedName, CallSite where) {
+  if (files.channels.holdsName(normalisedName)) return fail(errors::FileAlreadyOpen, where);
+  return {};
 }
 
-platform::Opened systemOpen(FileContext& files, const std::string& path, ChannelMode mode, bool fresh) {
-  auto opened = files.host.open(path, accessFor(mode), sharingFor(mode), fresh ? Disposition::Replace : dispositionFor(mode));
+Outcome<platform::Opened> systemOpen(FileContext& files, const std::string& path, ChannelMode mode, CallSite where,
+                                     bool fresh) {
+  auto opened =
+      files.host.open(path, accessFor(mode), sharingFor(mode), fresh ? Disposition::Replace : dispositionFor(mode));
   if (opened.ok()) return opened.value();
   std::uint16_t number = refusalNumber(FileOperation::Open, mode, opened.cause());
   if (number == kAskWriteOnly) {
@@ -56,22 +59,20 @@ platform::Opened systemOpen(FileContext& files, const std::string& path, Channel
     if (writeOnly.ok()) files.host.close(writeOnly.value().handle);
     number = writeOnlyAnswerNumber(writeOnly.ok(), writeOnly.ok() ? platform::Cause::AccessDenied : writeOnly.cause());
   }
-  raise(number);
+  return fail(number, where);
 }
 
-Channel& enterChannel(FileContext& files, int channel, ChannelMode mode, platform::Handle handle,
-                      std::string normalisedName) {
-  std::unique_ptr<Channel> entry;
-  try {
-    entry = std::make_unique<Channel>();
-  } catch (const std::bad_alloc&) {
+Outcome<Channel*> enterChannel(FileContext& files, int channel, ChannelMode mode, platform::Handle handle,
+                               std::string normalisedName, CallSite where) {
+  std::unique_ptr<Channel> entry(platform::newFailable<Channel>());
+  if (!entry) {
     files.host.close(handle);
-    raise(errors::OutOfMemory);
+    return fail(errors::OutOfMemory, where);
   }
   entry->mode = mode;
   entry->handle = handle;
   entry->name = std::move(normalisedName);
-  Channel& ref = *entry;
+  Channel* ref = entry.get();
   files.channels.enter(channel, std::move(entry));
   return ref;
 }

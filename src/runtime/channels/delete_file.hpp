@@ -10,6 +10,6 @@ namespace tiercopy::runtime {
 // Deletes every file that matches the name (wildcards allowed), in the order
 // the directory search gives them: 53 when none does, 55 for one open on a
 // channel (those deleted before it stay deleted), 75 for a refused delete.
-void deleteFile(FileContext& files, std::string_view name, CallSite where = CallSite::current());
+Status deleteFile(FileContext& files, std::string_view name, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime

@@ -1,7 +1,7 @@
 #include "runtime/channels/field_reader.hpp"
 
 #include "runtime/channels/byte_reader.hpp"
-#include "runtime/failures/failure.hpp"
+#include "runtime/failures/memory_check.hpp"
 #include "runtime/values/number_field.hpp"
 
 namespace tiercopy::runtime {
@@ -12,121 +12,121 @@ constexpr std::size_t kMaxFieldLength = 32766;
 
 class FieldScanner {
  public:
-  FieldScanner(FileContext& files, Channel& channel) : files_(files), channel_(channel) {}
+  FieldScanner(FileContext& files, Channel& channel, CallSite where)
+      : files_(files), channel_(channel), where_(where) {}
 
-  std::string scanNumber() {
-    int byte = firstByte();
-    std::string field;
+  Status scanNumber(std::string& field) {
+    field.clear();
+    TIERCOPY_TAKE(int byte, firstByte());
     int previous = -1;
-    for (; byte != kEndOfData; byte = take()) {
-      if (byte == ',') return field;
-      if (byte == '\r' && previous != '\n') {
-        finishLineEnd(files_, channel_);
-        return field;
-      }
+    while (byte != kEndOfData) {
+      if (byte == ',') return {};
+      if (byte == '\r' && previous != '\n') return finishLineEnd(files_, channel_, where_);
       if (byte == ' ') break;
-      if (byte != 0 && byte != '\r') collect(field, byte);
+      if (byte != 0 && byte != '\r') TIERCOPY_TRY(collect(field, byte));
       if (byte != 0) previous = byte;
+      TIERCOPY_TAKE(byte, take());
     }
-    finishAfterField();
-    return field;
+    return finishAfterField();
   }
 
-  std::string scanText() {
-    int byte = firstByte();
-    std::string field;
+  Status scanText(std::string& field) {
+    field.clear();
+    TIERCOPY_TAKE(int byte, firstByte());
     if (byte == '"') {
-      collect(field, byte);
-      for (byte = take(); byte != kEndOfData && byte != '"'; byte = take()) {
-        if (byte != 0) collect(field, byte);
+      TIERCOPY_TRY(collect(field, byte));
+      for (;;) {
+        TIERCOPY_TAKE(byte, take());
+        if (byte == kEndOfData || byte == '"') break;
+        if (byte != 0) TIERCOPY_TRY(collect(field, byte));
       }
-      finishAfterField();
-      return field;
+      return finishAfterField();
     }
     int previous = -1;
-    for (; byte != kEndOfData; byte = take()) {
-      if (byte == ',') return field;
-      if (byte == '\r' && previous != '\n') {
-        finishLineEnd(files_, channel_);
-        return field;
-      }
-      if (byte != 0 && byte != '\n' && byte != '\r') collect(field, byte);
+    while (byte != kEndOfData) {
+      if (byte == ',') return {};
+      if (byte == '\r' && previous != '\n') return finishLineEnd(files_, channel_, where_);
+      if (byte != 0 && byte != '\n' && byte != '\r') TIERCOPY_TRY(collect(field, byte));
       if (byte != 0) previous = byte;
+      TIERCOPY_TAKE(byte, take());
     }
-    return field;
+    return {};
   }
 
  private:
-  int take() { return takeByte(files_, channel_); }
+  Outcome<int> take() { return takeByte(files_, channel_, where_); }
 
-  int firstByte() {
-    int byte = take();
-    while (byte == ' ') byte = take();
-    if (byte == kEndOfData) raise(errors::InputPastEnd);
+  Outcome<int> firstByte() {
+    TIERCOPY_TAKE(int byte, take());
+    while (byte == ' ') {
+      TIERCOPY_TAKE(byte, take());
+    }
+    if (byte == kEndOfData) return fail(errors::InputPastEnd, where_);
     return byte;
   }
 
-  void collect(std::string& field, int byte) {
-    if (field.size() == kMaxFieldLength) raise(errors::IllegalFunctionCall);
+  Status collect(std::string& field, int byte) {
+    if (field.size() == kMaxFieldLength) return fail(errors::IllegalFunctionCall, where_);
+    TIERCOPY_TRY(makeRoom(field, field.size() + 1, where_));
     field += static_cast<char>(byte);
+    return {};
   }
 
   // After a blank, the end of data or a closing quotation mark.
-  void finishAfterField() {
-    int byte = take();
-    while (byte == ' ') byte = take();
-    if (byte == ',' || byte == kEndOfData) return;
-    if (byte == '\r') {
-      finishLineEnd(files_, channel_);
-      return;
+  Status finishAfterField() {
+    TIERCOPY_TAKE(int byte, take());
+    while (byte == ' ') {
+      TIERCOPY_TAKE(byte, take());
     }
+    if (byte == ',' || byte == kEndOfData) return {};
+    if (byte == '\r') return finishLineEnd(files_, channel_, where_);
     putBack(channel_);
+    return {};
   }
 
   FileContext& files_;
   Channel& channel_;
+  CallSite where_;
 };
+
+Status readFields(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
+                  std::vector<std::string>* scanned, CallSite where) {
+  TIERCOPY_TRY(checkMemory(where));
+  TIERCOPY_TAKE(Channel* input, readableChannel(files, channel, where));
+  FieldScanner scanner(files, *input, where);
+  std::string field;
+  for (const auto& target : targets) {
+    TIERCOPY_TRY(target.number != nullptr ? scanner.scanNumber(field) : scanner.scanText(field));
+    if (scanned != nullptr) scanned->push_back(field);
+    if (target.number != nullptr) {
+      TIERCOPY_TAKE(*target.number, convertNumberField(field, where));
+    } else {
+      const std::string_view value = textFieldValue(field);
+      TIERCOPY_TRY(makeRoom(*target.text, value.size(), where));
+      target.text->assign(value);
+    }
+  }
+  return {};
+}
 
 }  // namespace
 
-Text convertTextField(std::string_view field) {
+std::string_view textFieldValue(std::string_view field) {
   field = skipFieldLead(field);
   if (!field.empty() && field.front() == '"') {
     field.remove_prefix(1);
-    return Text(field.substr(0, field.find('"')));
+    return field.substr(0, field.find('"'));
   }
-  return trimTrailingBlanks(field);
+  return withoutTrailingBlanks(field);
 }
 
-namespace {
-
-void readFields(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
-                std::vector<std::string>* scanned, CallSite where) {
-  atCallSite(where, [&] {
-    Channel& input = readableChannel(files, channel);
-    FieldScanner scanner(files, input);
-    for (const auto& target : targets) {
-      const bool number = std::holds_alternative<float*>(target);
-      std::string field = number ? scanner.scanNumber() : scanner.scanText();
-      if (scanned != nullptr) scanned->push_back(field);
-      if (number) {
-        *std::get<float*>(target) = convertNumberField(field);
-      } else {
-        *std::get<Text*>(target) = convertTextField(field);
-      }
-    }
-  });
+Status readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets, CallSite where) {
+  return readFields(files, channel, targets, nullptr, where);
 }
 
-}  // namespace
-
-void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets, CallSite where) {
-  readFields(files, channel, targets, nullptr, where);
-}
-
-void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
-               std::vector<std::string>& scanned, CallSite where) {
-  readFields(files, channel, targets, &scanned, where);
+Status readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
+                 std::vector<std::string>& scanned, CallSite where) {
+  return readFields(files, channel, targets, &scanned, where);
 }
 
 }  // namespace tiercopy::runtime

@@ -4,7 +4,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "runtime/channels/channel_table.hpp"
@@ -13,17 +12,24 @@
 
 namespace tiercopy::runtime {
 
-using FieldTarget = std::variant<float*, Text*>;
+// Where one field goes: a number or a text.
+struct FieldTarget {
+  FieldTarget(float* target) : number(target) {}  // NOLINT(google-explicit-constructor)
+  FieldTarget(Text* target) : text(target) {}     // NOLINT(google-explicit-constructor)
+  float* number = nullptr;
+  Text* text = nullptr;
+};
 
-void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
-               CallSite where = CallSite::current());
+Status readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
+                 CallSite where = CallSite::current());
 // The same, also handing back each field as it was scanned, before its
 // conversion: for a tool that shows a sysop what a run read.
-void readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
-               std::vector<std::string>& scanned, CallSite where = CallSite::current());
+Status readField(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
+                 std::vector<std::string>& scanned, CallSite where = CallSite::current());
 
 // The text value of a scanned text field: leading blanks, tabs and LF
 // passed over, quoted or with trailing blanks removed.
-Text convertTextField(std::string_view field);
+std::string_view textFieldValue(std::string_view field);
+inline Text convertTextField(std::string_view field) { return Text(textFieldValue(field)); }
 
 }  // namespace tiercopy::runtime

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "runtime/failures/failure.hpp"
 #include "platform/ascii.hpp"
 #include "platform/dos_name.hpp"
+#include "runtime/values/text.hpp"
 
 namespace tiercopy::runtime {
 
@@ -14,12 +14,16 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isWildcard(char c) { return c == '*' || c == '?'; }
 
-void checkBytes(std::string_view bytes, NameUse use) {
+bool badBytes(std::string_view bytes, NameUse use) {
   for (char c : bytes) {
-    if (platform::isForbiddenNameByte(static_cast<unsigned char>(c))) raise(errors::BadFileName);
-    if (use == NameUse::Open && isWildcard(c)) raise(errors::BadFileName);
+    if (platform::isForbiddenNameByte(static_cast<unsigned char>(c))) return true;
+    if (use == NameUse::Open && isWildcard(c)) return true;
   }
+  return false;
 }
+
+// What the name can grow to: a point may be inserted into each component.
+std::size_t longestNormalised(std::size_t directory, std::size_t rest) { return 3 + directory + rest + rest / 9 + 6; }
 
 }  // namespace
 
@@ -35,8 +39,8 @@ bool isDeviceName(std::string_view name) {
   return false;
 }
 
-std::string normaliseName(std::string_view name, NameUse use, platform::Files& host) {
-  if (name.empty()) raise(use == NameUse::Open ? errors::BadFileNameOrNumber : errors::FileNotFound);
+Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform::Files& host, CallSite where) {
+  if (name.empty()) return fail(use == NameUse::Open ? errors::BadFileNameOrNumber : errors::FileNotFound, where);
 
   char drive;
   std::string_view rest;
@@ -45,29 +49,29 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& h
     rest = name.substr(2);
   } else {
     auto current = host.currentDrive();
-    if (!current) raise(errors::DeviceUnavailable);
+    if (!current) return fail(errors::DeviceUnavailable, where);
     drive = *current;
     rest = name;
   }
-  if (drive < 'A' || drive > 'Z') raise(errors::DeviceUnavailable);
+  if (drive < 'A' || drive > 'Z') return fail(errors::DeviceUnavailable, where);
 
   // The current directory comes in DOS form already: it is checked, not shaped again.
   std::string normalised{drive, ':'};
   std::string_view tail = rest;
   if (rest.empty() || !isSeparator(rest.front())) {
     auto directory = host.currentDirectory(drive);
-    if (!directory) raise(errors::DeviceUnavailable);
-    checkBytes(*directory, use);
-    normalised.reserve(3 + directory->size() + rest.size() + 4);
+    if (!directory) return fail(errors::DeviceUnavailable, where);
+    if (badBytes(*directory, use)) return fail(errors::BadFileName, where);
+    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(directory->size(), rest.size()), where));
     if (!directory->empty()) {
       normalised += '\\';
       normalised += *directory;
     }
   } else {
-    normalised.reserve(rest.size() + 6);
+    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(0, rest.size()), where));
     tail.remove_prefix(1);
   }
-  checkBytes(tail, use);
+  if (badBytes(tail, use)) return fail(errors::BadFileName, where);
 
   // Each piece between separators is a component; an empty one stays.
   for (;;) {
@@ -75,14 +79,14 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& h
     while (end < tail.size() && !isSeparator(tail[end])) ++end;
     const std::string_view component = tail.substr(0, end);
     if (component == "..") {
-      if (normalised.size() == 2) raise(errors::BadFileName);
+      if (normalised.size() == 2) return fail(errors::BadFileName, where);
       normalised.resize(normalised.rfind('\\'));
     } else if (component != ".") {
       char shaped[platform::kMaxShapedLength];
       std::size_t length = 0;
       if (!component.empty()) {
         length = platform::shapeComponentInto(component, shaped);
-        if (length == 0) raise(errors::BadFileName);
+        if (length == 0) return fail(errors::BadFileName, where);
       }
       normalised += '\\';
       normalised.append(shaped, length);
@@ -91,7 +95,7 @@ std::string normaliseName(std::string_view name, NameUse use, platform::Files& h
     tail.remove_prefix(end + 1);
   }
   if (normalised.size() == 2) normalised += '\\';
-  if (normalised.size() > kMaxNormalisedLength) raise(errors::BadFileName);
+  if (normalised.size() > kMaxNormalisedLength) return fail(errors::BadFileName, where);
   return normalised;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::runtime {
 
@@ -13,8 +14,9 @@ enum class NameUse { Open, Delete };
 
 inline constexpr std::size_t kMaxNormalisedLength = 129;
 
-// Raises 52 (empty name, open), 53 (empty name, delete), 64 or 68.
-std::string normaliseName(std::string_view name, NameUse use, platform::Files& host);
+// Fails with 52 (empty name, open), 53 (empty name, delete), 64 or 68.
+Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform::Files& host,
+                                   CallSite where = CallSite::current());
 
 // KYBD: SCRN: CONS: COM1: COM2: LPT1: LPT2: LPT3: PIPE: and what follows.
 bool isDeviceName(std::string_view name);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/failures/failure.hpp"
 #include "runtime/failures/refusal_numbers.hpp"
 
 namespace tiercopy::runtime {
@@ -13,63 +12,64 @@ void releaseChannel(FileContext& files, int number) {
   if (channel) files.host.close(channel->handle);
 }
 
-void writeOutBuffer(FileContext& files, int number, Channel& channel) {
+Status writeOutBuffer(FileContext& files, int number, Channel& channel, CallSite where) {
   if (channel.pendingTruncation) {
     // Stays pending when refused, so a later write-out still cuts the file.
     if (auto cause = files.host.truncate(channel.handle, channel.offset)) {
-      raise(refusalNumber(FileOperation::Write, channel.mode, *cause));
+      return fail(refusalNumber(FileOperation::Write, channel.mode, *cause), where);
     }
     channel.pendingTruncation = false;
     channel.sizeAtOpen.reset();
   }
-  if (channel.position == 0) return;
+  if (channel.position == 0) return {};
   channel.sizeAtOpen.reset();
   auto outcome = files.host.writeAt(channel.handle, channel.offset, channel.buffer.data(), channel.position);
   channel.offset += static_cast<std::uint32_t>(outcome.written);
   if (outcome.written == channel.position) {
     channel.position = 0;
-    return;
+    return {};
   }
   if (!outcome.cause || *outcome.cause == platform::Cause::DiskFull) {
     releaseChannel(files, number);
-    raise(errors::DiskFull);
+    return fail(errors::DiskFull, where);
   }
   // Keep only what did not reach the file, so nothing is written twice.
   std::memmove(channel.buffer.data(), channel.buffer.data() + outcome.written,
                channel.position - outcome.written);
   channel.position -= outcome.written;
-  raise(refusalNumber(FileOperation::Write, channel.mode, *outcome.cause));
+  return fail(refusalNumber(FileOperation::Write, channel.mode, *outcome.cause), where);
 }
 
-void bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes) {
-  if (bytes.empty()) return;
+Status bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes, CallSite where) {
+  if (bytes.empty()) return {};
   // Most writes fit in what is left of the buffer.
   if (bytes.size() <= kBufferSize - channel.position) {
     std::memcpy(channel.buffer.data() + channel.position, bytes.data(), bytes.size());
     channel.position += bytes.size();
-    return;
+    return {};
   }
   while (!bytes.empty()) {
-    if (channel.position == kBufferSize) writeOutBuffer(files, number, channel);
+    if (channel.position == kBufferSize) TIERCOPY_TRY(writeOutBuffer(files, number, channel, where));
     std::size_t room = kBufferSize - channel.position;
     std::size_t count = std::min(room, bytes.size());
     std::memcpy(channel.buffer.data() + channel.position, bytes.data(), count);
     channel.position += count;
     bytes.remove_prefix(count);
   }
+  return {};
 }
 
-void bufferLine(FileContext& files, int number, Channel& channel, std::string_view text) {
+Status bufferLine(FileContext& files, int number, Channel& channel, std::string_view text, CallSite where) {
   if (text.size() + 2 <= kBufferSize - channel.position) {
     std::uint8_t* at = channel.buffer.data() + channel.position;
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     at[text.size()] = '\r';
     at[text.size() + 1] = '\n';
     channel.position += text.size() + 2;
-    return;
+    return {};
   }
-  bufferBytes(files, number, channel, text);
-  bufferBytes(files, number, channel, "\r\n");
+  TIERCOPY_TRY(bufferBytes(files, number, channel, text, where));
+  return bufferBytes(files, number, channel, "\r\n", where);
 }
 
 }  // namespace tiercopy::runtime

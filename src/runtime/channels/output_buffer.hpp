@@ -5,15 +5,16 @@
 #include <string_view>
 
 #include "runtime/channels/channel_table.hpp"
+#include "runtime/failures/failure.hpp"
 
 namespace tiercopy::runtime {
 
-void bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes);
+Status bufferBytes(FileContext& files, int number, Channel& channel, std::string_view bytes, CallSite where);
 // The text and CR LF, as two writes would put them.
-void bufferLine(FileContext& files, int number, Channel& channel, std::string_view text);
+Status bufferLine(FileContext& files, int number, Channel& channel, std::string_view text, CallSite where);
 // Writes what waits in the buffer, cutting the file first when that is
-// pending. A short write releases the channel and raises 61.
-void writeOutBuffer(FileContext& files, int number, Channel& channel);
+// pending. A short write releases the channel and fails with 61.
+Status writeOutBuffer(FileContext& files, int number, Channel& channel, CallSite where);
 // Closes the handle and drops the channel, ignoring what the close says.
 void releaseChannel(FileContext& files, int number);
 

@@ -14,9 +14,9 @@ inline constexpr std::int16_t kDefaultRecordLength = -1;
 
 // Opens for reading and writing, denying others nothing; a missing file is
 // created empty.
-void openRecordFile(FileContext& files, std::string_view name, int channel, std::int16_t recordLength,
-                    CallSite where = CallSite::current());
-void readRecord(FileContext& files, int channel, std::int32_t recordNumber, std::uint8_t* buffer,
-                std::int16_t bufferLength, CallSite where = CallSite::current());
+Status openRecordFile(FileContext& files, std::string_view name, int channel, std::int16_t recordLength,
+                      CallSite where = CallSite::current());
+Status readRecord(FileContext& files, int channel, std::int32_t recordNumber, std::uint8_t* buffer,
+                  std::int16_t bufferLength, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/channels/byte_reader.hpp"
+#include "runtime/failures/memory_check.hpp"
 
 namespace tiercopy::runtime {
 
@@ -12,9 +13,9 @@ constexpr std::size_t kMaxLineLength = 32766;
 
 // Moves the bytes that need no rule, up to the next CR, NUL byte or
 // end-of-text mark in the buffer, into the line at once.
-void takePlainRun(Channel& channel, Text& line, int& previous) {
+Status takePlainRun(Channel& channel, Text& line, int& previous, CallSite where) {
   const std::size_t position = channel.position;
-  if (position >= channel.fill) return;
+  if (position >= channel.fill) return {};
   const std::uint8_t* buffer = channel.buffer.data();
   if (position >= channel.plainEnd) {
     // NUL bytes and marks are rare: one search of the rest of the block each.
@@ -26,54 +27,59 @@ void takePlainRun(Channel& channel, Text& line, int& previous) {
   }
   const void* cr = std::memchr(buffer + position, '\r', channel.plainEnd - position);
   const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - buffer) : channel.plainEnd;
-  if (end == position) return;
-  if (line.size() + (end - position) > kMaxLineLength) raise(errors::IllegalFunctionCall);
+  if (end == position) return {};
+  if (line.size() + (end - position) > kMaxLineLength) return fail(errors::IllegalFunctionCall, where);
+  TIERCOPY_TRY(makeRoom(line, line.size() + (end - position), where));
   line.append(reinterpret_cast<const char*>(buffer + position), end - position);
   previous = buffer[end - 1];
   channel.position = end;
+  return {};
 }
 
 }  // namespace
 
-bool endOfFile(FileContext& files, int number, CallSite where) {
-  return atCallSite(where, [&] {
-    Channel* channel = files.channels.find(number);
-    if (channel == nullptr) raise(errors::BadFileNameOrNumber);
-    if (channel->mode != ChannelMode::Input) raise(errors::BadFileMode);
-    if (!channel->moreInput) return true;
-    if (takeByte(files, *channel) == kEndOfData) return true;
-    putBack(*channel);
-    return false;
-  });
+Outcome<bool> endOfFile(FileContext& files, int number, CallSite where) {
+  TIERCOPY_TRY(checkMemory(where));
+  Channel* channel = files.channels.find(number);
+  if (channel == nullptr) return fail(errors::BadFileNameOrNumber, where);
+  if (channel->mode != ChannelMode::Input) return fail(errors::BadFileMode, where);
+  if (!channel->moreInput) return true;
+  TIERCOPY_TAKE(const int next, takeByte(files, *channel, where));
+  if (next == kEndOfData) return true;
+  putBack(*channel);
+  return false;
 }
 
-void readLineInto(FileContext& files, int number, Text& line, CallSite where) {
-  atCallSite(where, [&] {
-    Channel& channel = readableChannel(files, number);
-    if (takeByte(files, channel) == kEndOfData) raise(errors::InputPastEnd);
-    putBack(channel);
-    line.clear();
-    int previous = -1;
-    for (;;) {
-      takePlainRun(channel, line, previous);
-      const int byte = takeByte(files, channel);
-      if (byte == kEndOfData) break;
-      if (byte == '\r' && previous != '\n') {
-        finishLineEnd(files, channel);
-        break;
-      }
-      if (byte != 0) {
-        if (line.size() == kMaxLineLength) raise(errors::IllegalFunctionCall);
-        line += static_cast<char>(byte);
-        previous = byte;
-      }
+Status readLineInto(FileContext& files, int number, Text& line, CallSite where) {
+  TIERCOPY_TRY(checkMemory(where));
+  TIERCOPY_TAKE(Channel* const input, readableChannel(files, number, where));
+  Channel& channel = *input;
+  TIERCOPY_TAKE(const int first, takeByte(files, channel, where));
+  if (first == kEndOfData) return fail(errors::InputPastEnd, where);
+  putBack(channel);
+  line.clear();
+  int previous = -1;
+  for (;;) {
+    TIERCOPY_TRY(takePlainRun(channel, line, previous, where));
+    TIERCOPY_TAKE(const int byte, takeByte(files, channel, where));
+    if (byte == kEndOfData) break;
+    if (byte == '\r' && previous != '\n') {
+      TIERCOPY_TRY(finishLineEnd(files, channel, where));
+      break;
     }
-  });
+    if (byte != 0) {
+      if (line.size() == kMaxLineLength) return fail(errors::IllegalFunctionCall, where);
+      TIERCOPY_TRY(makeRoom(line, line.size() + 1, where));
+      line += static_cast<char>(byte);
+      previous = byte;
+    }
+  }
+  return {};
 }
 
-Text readLine(FileContext& files, int number, CallSite where) {
+Outcome<Text> readLine(FileContext& files, int number, CallSite where) {
   Text line;
-  readLineInto(files, number, line, where);
+  TIERCOPY_TRY(readLineInto(files, number, line, where));
   return line;
 }
 

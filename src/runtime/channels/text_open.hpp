@@ -8,18 +8,15 @@
 
 namespace tiercopy::runtime {
 
-void openForInput(FileContext& files, std::string_view name, int channel,
-                  CallSite where = CallSite::current());
+Status openForInput(FileContext& files, std::string_view name, int channel, CallSite where = CallSite::current());
 // The file is cut only when the first block is written (pending truncation).
-void openForOutput(FileContext& files, std::string_view name, int channel,
-                   CallSite where = CallSite::current());
+Status openForOutput(FileContext& files, std::string_view name, int channel, CallSite where = CallSite::current());
 // Output to a file made afresh: whatever file stood at the name is deleted
 // first, so that no other name of it sees the write.
-void openForFreshOutput(FileContext& files, std::string_view name, int channel,
-                        CallSite where = CallSite::current());
+Status openForFreshOutput(FileContext& files, std::string_view name, int channel,
+                          CallSite where = CallSite::current());
 // Writing starts at the first end-of-text mark in the last 128 bytes, or at
 // the end of the file.
-void openForAppend(FileContext& files, std::string_view name, int channel,
-                   CallSite where = CallSite::current());
+Status openForAppend(FileContext& files, std::string_view name, int channel, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime

@@ -1,6 +1,7 @@
 #include "runtime/channels/text_output.hpp"
 
 #include "runtime/channels/output_buffer.hpp"
+#include "runtime/failures/memory_check.hpp"
 #include "runtime/values/number_text.hpp"
 
 namespace tiercopy::runtime {
@@ -8,29 +9,30 @@ namespace tiercopy::runtime {
 namespace {
 
 // 52 when the channel is not open, 54 when it is not for writing.
-Channel& writableChannel(FileContext& files, int number) {
+Outcome<Channel*> writableChannel(FileContext& files, int number, CallSite where) {
+  TIERCOPY_TRY(checkMemory(where));
   Channel* channel = files.channels.find(number);
-  if (channel == nullptr) raise(errors::BadFileNameOrNumber);
+  if (channel == nullptr) return fail(errors::BadFileNameOrNumber, where);
   if (channel->mode == ChannelMode::Input || channel->mode == ChannelMode::Record) {
-    raise(errors::BadFileMode);
+    return fail(errors::BadFileMode, where);
   }
-  return *channel;
+  return channel;
 }
 
 }  // namespace
 
-void writeText(FileContext& files, int number, std::string_view text, CallSite where) {
-  atCallSite(where, [&] { bufferBytes(files, number, writableChannel(files, number), text); });
+Status writeText(FileContext& files, int number, std::string_view text, CallSite where) {
+  TIERCOPY_TAKE(Channel* channel, writableChannel(files, number, where));
+  return bufferBytes(files, number, *channel, text, where);
 }
 
-void writeLine(FileContext& files, int number, std::string_view text, CallSite where) {
-  atCallSite(where, [&] {
-    bufferLine(files, number, writableChannel(files, number), text);
-  });
+Status writeLine(FileContext& files, int number, std::string_view text, CallSite where) {
+  TIERCOPY_TAKE(Channel* channel, writableChannel(files, number, where));
+  return bufferLine(files, number, *channel, text, where);
 }
 
-void writeIntegerLine(FileContext& files, int number, std::int16_t value, CallSite where) {
-  writeLine(files, number, numberItem(value), where);
+Status writeIntegerLine(FileContext& files, int number, std::int16_t value, CallSite where) {
+  return writeLine(files, number, numberItem(value), where);
 }
 
 }  // namespace tiercopy::runtime

@@ -9,10 +9,9 @@
 
 namespace tiercopy::runtime {
 
-void writeText(FileContext& files, int channel, std::string_view text, CallSite where = CallSite::current());
-void writeLine(FileContext& files, int channel, std::string_view text, CallSite where = CallSite::current());
+Status writeText(FileContext& files, int channel, std::string_view text, CallSite where = CallSite::current());
+Status writeLine(FileContext& files, int channel, std::string_view text, CallSite where = CallSite::current());
 // The number item of the value (sign or blank, digits, blank), then CR LF.
-void writeIntegerLine(FileContext& files, int channel, std::int16_t value,
-                      CallSite where = CallSite::current());
+Status writeIntegerLine(FileContext& files, int channel, std::int16_t value, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime

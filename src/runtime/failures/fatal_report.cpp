@@ -1,6 +1,5 @@
 #include "runtime/failures/fatal_report.hpp"
 
-#include <cstdio>
 #include <string_view>
 
 #include "runtime/failures/failure.hpp"
@@ -20,13 +19,19 @@ std::uint16_t fileId(std::string_view path) {
   }
   return static_cast<std::uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
 }
+
+void appendHex4(std::string& text, unsigned value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+}
 }  // namespace
 
 std::string locationText(const CallSite& where) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04X:%04X", fileId(where.file),
-                static_cast<unsigned>(where.line & 0xFFFF));
-  return buffer;
+  std::string text;
+  appendHex4(text, fileId(where.file));
+  text += ':';
+  appendHex4(text, where.line & 0xFFFF);
+  return text;
 }
 
 std::string fatalReport(std::uint16_t number, const CallSite& where) {

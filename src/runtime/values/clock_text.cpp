@@ -1,14 +1,12 @@
 #include "runtime/values/clock_text.hpp"
 
-#include <cstdio>
-
 namespace tiercopy::runtime {
 
 namespace {
+// The last two digits; a clock gives no negative parts.
 Text twoDigits(int value) {
-  char buffer[4];
-  std::snprintf(buffer, sizeof buffer, "%02d", value % 100);
-  return buffer;
+  const int last = value % 100;
+  return Text{static_cast<char>('0' + last / 10), static_cast<char>('0' + last % 10)};
 }
 }  // namespace
 

@@ -1,11 +1,8 @@
 #include "runtime/values/number_field.hpp"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
-#include "runtime/failures/failure.hpp"
+#include "runtime/values/nearest_double.hpp"
 #include "runtime/values/text.hpp"
 
 namespace tiercopy::runtime {
@@ -41,21 +38,19 @@ int digitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-void checkTypeCharacter(char type, bool whole, double value, bool based, std::uint32_t magnitude) {
-  if (type == '%') {
-    if (!whole || value < -32768.0 || value > 32767.0) raise(errors::TypeMismatch);
-  } else if (type == '&') {
-    if (based) {
-      if (magnitude > 0x7FFFFFFFu) raise(errors::TypeMismatch);
-    } else if (!whole || value < -2147483648.0 || value > 2147483647.0) {
-      raise(errors::TypeMismatch);
-    }
+// Whether the number fits the type its character asks for.
+bool fitsType(char type, bool whole, double value, bool based, std::uint32_t magnitude) {
+  if (type == '%') return whole && value >= -32768.0 && value <= 32767.0;
+  if (type == '&') {
+    if (based) return magnitude <= 0x7FFFFFFFu;
+    return whole && value >= -2147483648.0 && value <= 2147483647.0;
   }
+  return true;
 }
 
 bool isTypeCharacter(char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
 
-float basedNumber(Cursor& cursor) {
+Outcome<float> basedNumber(Cursor& cursor, CallSite where) {
   cursor.next();  // the &
   int base = 8;
   if (cursor.peek() == 'H' || cursor.peek() == 'h') {
@@ -76,29 +71,31 @@ float basedNumber(Cursor& cursor) {
   std::int64_t value = magnitude <= 0xFFFFu ? std::int64_t{static_cast<std::int16_t>(magnitude)}
                                             : std::int64_t{static_cast<std::int32_t>(magnitude)};
   if (negative) value = -value;
-  if (isTypeCharacter(cursor.peek())) {
-    checkTypeCharacter(cursor.peek(), true, static_cast<double>(value), true, magnitude);
+  if (isTypeCharacter(cursor.peek()) && !fitsType(cursor.peek(), true, static_cast<double>(value), true, magnitude)) {
+    return fail(errors::TypeMismatch, where);
   }
   return static_cast<float>(value);
 }
 
-float decimalNumber(Cursor& cursor) {
+Outcome<float> decimalNumber(Cursor& cursor, CallSite where) {
   bool negative = false;
   if (cursor.peek() == '+' || cursor.peek() == '-') {
     negative = cursor.peek() == '-';
     cursor.next();
   }
-  std::string digits;
+  std::uint64_t digits = 0;
+  std::size_t digitCount = 0;
   long scale = 0;  // power of ten to apply to the digits kept
   bool anyDigit = false, seenPoint = false, seenExponent = false;
   for (cursor.skipInside(); !cursor.atEnd(); cursor.skipInside()) {
     char c = cursor.peek();
     if (c >= '0' && c <= '9') {
       anyDigit = true;
-      if (digits.empty() && c == '0') {
+      if (digitCount == 0 && c == '0') {
         if (seenPoint) --scale;
-      } else if (digits.size() < kSignificantDigits) {
-        digits += c;
+      } else if (digitCount < kSignificantDigits) {
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        ++digitCount;
         if (seenPoint) --scale;
       } else if (!seenPoint) {
         ++scale;
@@ -128,27 +125,25 @@ float decimalNumber(Cursor& cursor) {
     }
     if (negativeExponent) exponent = -exponent;
   }
-  double value = 0.0;
-  if (!digits.empty()) {
-    std::string literal = digits + "e" + std::to_string(scale + exponent);
-    value = std::strtod(literal.c_str(), nullptr);
-  }
+  // The nearest double first, then the nearest single to it.
+  double value = digitCount != 0 ? nearestDouble(digits, scale + exponent) : 0.0;
   if (negative) value = -value;
-  if (isTypeCharacter(cursor.peek())) {
-    checkTypeCharacter(cursor.peek(), anyDigit && !seenPoint && !seenExponent, value, false, 0);
+  if (isTypeCharacter(cursor.peek()) &&
+      !fitsType(cursor.peek(), anyDigit && !seenPoint && !seenExponent, value, false, 0)) {
+    return fail(errors::TypeMismatch, where);
   }
   if (!anyDigit) return 0.0f;
-  float single = static_cast<float>(value);
-  if (std::isinf(single)) raise(errors::Overflow);
+  const float single = static_cast<float>(value);
+  if (__builtin_isinf(single)) return fail(errors::Overflow, where);
   return single;
 }
 
 }  // namespace
 
-float convertNumberField(std::string_view field) {
+Outcome<float> convertNumberField(std::string_view field, CallSite where) {
   Cursor cursor(skipFieldLead(field).substr(0, kLookedAt));
-  if (cursor.peek() == '&') return basedNumber(cursor);
-  return decimalNumber(cursor);
+  if (cursor.peek() == '&') return basedNumber(cursor, where);
+  return decimalNumber(cursor, where);
 }
 
 }  // namespace tiercopy::runtime

@@ -4,10 +4,12 @@
 
 #include <string_view>
 
+#include "runtime/failures/failure.hpp"
+
 namespace tiercopy::runtime {
 
-// Raises 6 beyond the single-precision range and 13 for a type character
-// the number does not fit. A field without digits gives 0.
-float convertNumberField(std::string_view field);
+// Fails with 6 beyond the single-precision range and 13 for a type
+// character the number does not fit. A field without digits gives 0.
+Outcome<float> convertNumberField(std::string_view field, CallSite where = CallSite::current());
 
 }  // namespace tiercopy::runtime

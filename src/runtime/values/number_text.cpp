@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace tiercopy::runtime {
@@ -97,7 +96,7 @@ std::string layout(const std::string& digits, int k) {
   out.append(1, 'E');
   const int power = k - 1;
   out.append(1, power >= 0 ? '+' : '-');
-  const std::string powerDigits = std::to_string(std::abs(power));
+  const std::string powerDigits = std::to_string(power < 0 ? -power : power);
   if (powerDigits.size() < 2) out.append(1, '0');
   return out.append(powerDigits);
 }
@@ -141,7 +140,7 @@ std::string numberText(float value) {
 std::string numberText(std::int16_t value) {
   int wide = value;
   std::string text(1, wide < 0 ? '-' : ' ');
-  return text.append(std::to_string(std::abs(wide)));
+  return text.append(std::to_string(wide < 0 ? -wide : wide));
 }
 
 std::string numberItem(float value) { return numberText(value).append(1, ' '); }

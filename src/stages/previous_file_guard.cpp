@@ -1,0 +1,93 @@
+#include "stages/previous_file_guard.hpp"
+
+#include <string>
+
+#include "runtime/channels/channel_close.hpp"
+#include "runtime/channels/file_names.hpp"
+#include "runtime/channels/text_open.hpp"
+#include "stages/caller_level.hpp"
+#include "stages/config_table.hpp"
+#include "stages/node_files.hpp"
+#include "stages/security_file.hpp"
+
+namespace tiercopy::stages {
+
+using namespace tiercopy::runtime;
+
+namespace {
+
+constexpr int kChannel = 1;
+
+// A failed read leaves the guard without a name, and the run as it would
+// be without the guard; but a shortage of memory is the run's.
+Status unlessShortOfMemory(const Failure& failure) {
+  if (failure.number() == errors::OutOfMemory) return failure;
+  return {};
+}
+
+// A read that failed may have left its channel open.
+Status afterFailedRead(FileContext& files, const Failure& failure) {
+  (void)closeChannel(files, kChannel);
+  return unlessShortOfMemory(failure);
+}
+
+// Whether a name the run uses leads where the previous name does; one that
+// cannot be normalised leads nowhere.
+Outcome<bool> leadsTo(FileContext& files, std::string_view name, const std::string& previous) {
+  auto normalised = normaliseName(name, NameUse::Open, files.host);
+  if (!normalised.ok()) {
+    TIERCOPY_TRY(unlessShortOfMemory(normalised.error()));
+    return false;
+  }
+  return normalised.value() == previous;
+}
+
+Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const std::string& previous) {
+  ConfigTable table;
+  auto read = [&]() -> Status {
+    TIERCOPY_TRY(openForInput(files, kConfigFile, kChannel));
+    TIERCOPY_TRY(readConfigFields(files, kChannel, table, {}));
+    return closeChannel(files, kChannel);
+  };
+  // The names read before a failure are guarded all the same.
+  if (Status status = read(); !status.ok()) TIERCOPY_TRY(afterFailedRead(files, status.error()));
+  for (const Text& name : table.names) {
+    if (name.empty()) continue;
+    auto path = templatePath(prefixLine, name);
+    if (!path.ok()) {
+      TIERCOPY_TRY(unlessShortOfMemory(path.error()));
+      continue;
+    }
+    TIERCOPY_TAKE(const bool same, leadsTo(files, path.value(), previous));
+    if (same) return true;
+  }
+  return false;
+}
+
+Outcome<bool> namesANodeFile(FileContext& files, const std::string& previous) {
+  for (const char* name : {kCallerFile, kHostConfigFile, kConfigFile, kErrorLog}) {
+    TIERCOPY_TAKE(const bool same, leadsTo(files, name, previous));
+    if (same) return true;
+  }
+  auto lines = readHostLines(files);
+  if (!lines.ok()) {
+    TIERCOPY_TRY(afterFailedRead(files, lines.error()));
+    return false;
+  }
+  TIERCOPY_TAKE(const bool users, leadsTo(files, lines.value().usersPath, previous));
+  if (users) return true;
+  return namesATemplate(files, lines.value().prefixLine, previous);
+}
+
+}  // namespace
+
+Status refuseNodeFile(FileContext& files, std::string_view previousName, CallSite where) {
+  auto previous = normaliseName(previousName, NameUse::Open, files.host, where);
+  // A name that cannot be normalised fails at the open that follows.
+  if (!previous.ok()) return unlessShortOfMemory(previous.error());
+  TIERCOPY_TAKE(const bool guarded, namesANodeFile(files, previous.value()));
+  if (guarded) return fail(errors::PathFileAccessError, where);
+  return {};
+}
+
+}  // namespace tiercopy::stages

@@ -1,0 +1,21 @@
+// The clean-up deletes whatever OLDFILE.$$$ names, and the record is a text
+// a sysop can edit: this keeps it from deleting a file the run itself needs.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/failures/failure.hpp"
+
+namespace tiercopy::stages {
+
+// Fails with 75 when the name, normalised, is PCBOARD.SYS, PCBOARD.DAT,
+// TIERCOPY.CFG, the error log, the users file line 29 names, or a template
+// of the table under the prefix of line 25. It only reads, on channel 1,
+// and a read that fails guards nothing: the run then meets that fault where
+// it always does. Only 7 is passed on, which the run's next file operation
+// would give anyway.
+runtime::Status refuseNodeFile(runtime::FileContext& files, std::string_view previousName,
+                               runtime::CallSite where = runtime::CallSite::current());
+
+}  // namespace tiercopy::stages
