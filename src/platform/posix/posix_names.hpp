@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/drive_map.hpp"
-#include "platform/name_resolver.hpp"
+#include "platform/folders/drive_map.hpp"
+#include "platform/folders/name_resolver.hpp"
 #include "platform/posix/posix_tree.hpp"
 
 struct stat;

@@ -3,7 +3,7 @@
 // bytes. With no drive mapped, C: is /.
 #pragma once
 
-#include "platform/host_tree.hpp"
+#include "platform/folders/host_tree.hpp"
 
 namespace tiercopy::platform::posix {
 

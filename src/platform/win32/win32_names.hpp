@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "platform/drive_map.hpp"
-#include "platform/name_resolver.hpp"
+#include "platform/folders/drive_map.hpp"
+#include "platform/folders/name_resolver.hpp"
 #include "platform/win32/win32_tree.hpp"
 
 namespace tiercopy::platform::win32 {

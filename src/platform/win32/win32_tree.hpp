@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/host_tree.hpp"
+#include "platform/folders/host_tree.hpp"
 
 namespace tiercopy::platform::win32 {
 

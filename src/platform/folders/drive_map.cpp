@@ -1,4 +1,4 @@
-#include "platform/drive_map.hpp"
+#include "platform/folders/drive_map.hpp"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_tree.hpp"
+#include "platform/folders/host_tree.hpp"
 
 namespace tiercopy::platform {
 

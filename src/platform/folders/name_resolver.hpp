@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drive_map.hpp"
-#include "platform/host_tree.hpp"
+#include "platform/folders/drive_map.hpp"
+#include "platform/folders/host_tree.hpp"
 
 namespace tiercopy::platform {
 

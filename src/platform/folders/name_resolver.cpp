@@ -1,4 +1,4 @@
-#include "platform/name_resolver.hpp"
+#include "platform/folders/name_resolver.hpp"
 
 #include <algorithm>
 
