@@ -6,10 +6,7 @@
 #include "bridge/command_line.hpp"
 #include "bridge/config_file.hpp"
 #include "bridge/serve_loop.hpp"
-
-#ifndef TIERCOPY_VERSION
-#define TIERCOPY_VERSION "unknown"
-#endif
+#include "tiercopy_version.hpp"
 
 namespace tiercopy::bridge {
 

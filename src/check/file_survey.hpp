@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/inspectable_files.hpp"
 #include "platform/platform.hpp"
 #include "stages/security_file.hpp"
 
@@ -24,7 +25,7 @@ struct NameLookup {
 };
 
 // Looks a name up as a run opens it (or deletes it, with forDelete).
-NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete = false);
+NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete = false);
 
 // Up to limit bytes of a file from its start; nothing when it cannot be read.
 std::optional<std::string> rawBytes(platform::Files& files, const std::string& normalised,

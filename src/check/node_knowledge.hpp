@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/file_survey.hpp"
+#include "check/inspectable_files.hpp"
 #include "runtime/values/text.hpp"
 #include "platform/platform.hpp"
 #include "stages/config_table.hpp"
@@ -16,9 +17,9 @@
 namespace tiercopy::check {
 
 struct NodeKnowledge {
-  NodeKnowledge(platform::Files& view, std::optional<int> level) : files(view), askedLevel(level) {}
+  NodeKnowledge(InspectableFiles& view, std::optional<int> level) : files(view), askedLevel(level) {}
 
-  platform::Files& files;  // the read-only view
+  InspectableFiles& files;  // the read-only view
   std::optional<int> askedLevel;
 
   // DOS names

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "check/inspectable_files.hpp"
 
 namespace tiercopy::check {
 
-class OverlayFiles : public platform::Files {
+class OverlayFiles : public InspectableFiles {
  public:
   // Below is the view it reads through; only its reads are ever used.
-  explicit OverlayFiles(platform::Files& below) : below_(below) {}
+  explicit OverlayFiles(InspectableFiles& below) : below_(below) {}
   ~OverlayFiles() override;
   OverlayFiles(const OverlayFiles&) = delete;
   OverlayFiles& operator=(const OverlayFiles&) = delete;
@@ -83,7 +83,7 @@ class OverlayFiles : public platform::Files {
   void holdInMemory(Node& node, OpenFile& open);
   platform::Result<platform::Opened> refuse(const std::string& what, const std::string& path, platform::Cause cause);
 
-  platform::Files& below_;
+  InspectableFiles& below_;
   std::map<std::string, Node> nodes_;  // by host path
   std::map<platform::Handle, OpenFile> open_;
   platform::Handle nextHandle_ = 1;
