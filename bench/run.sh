@@ -153,3 +153,4 @@ row "1 MiB template ($(awk -v n="$bytes" -v t="$m_time" 'BEGIN { printf "%.0f MB
   "$(ratio "$m_time" "$m_loop") x 512-byte loop" ""
 
 bash "$root/bench/bridge.sh"
+bash "$root/bench/dos.sh"

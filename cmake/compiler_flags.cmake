@@ -6,6 +6,8 @@ else()
   target_compile_options(tiercopy_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
     $<$<BOOL:${TIERCOPY_WERROR}>:-Werror>)
 endif()
+# GCC 12 reports a false -Wrestrict on "literal" + std::string at -O2 (its bug 105329).
+target_compile_options(tiercopy_warnings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 # A run lasts about a millisecond, mostly the system's; what the program adds
 # is mostly the code it touches. Release builds keep that small: -O2 without
@@ -20,7 +22,7 @@ if(NOT MSVC)
 endif()
 
 if(TIERCOPY_SANITIZE OR TIERCOPY_FUZZ)
-  if(MSVC OR WIN32)
+  if(MSVC OR NOT TIERCOPY_HOST STREQUAL "posix")
     message(FATAL_ERROR "the sanitizer and fuzz builds are for Linux with GCC or Clang")
   endif()
   target_compile_options(tiercopy_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -75,7 +75,9 @@ install(TARGETS tiercopy RUNTIME DESTINATION .)
 install(FILES ${package_text} DESTINATION .)
 install(DIRECTORY examples/nodes/ DESTINATION EXAMPLE)
 install(FILES examples/bridge/start-tiercopy-bridge.cmd examples/dos/TIERCOPY.BAT DESTINATION .)
-# The DOS program, for a host in the DOS subsystem of 32-bit Windows.
+# The DOS program, for a host in the DOS subsystem of 32-bit Windows, in a
+# folder of its own (beside tiercopy.exe its name would be the same file);
+# TIERCOPY_WITH_DOS builds it (cmake/dos_program.cmake).
 set(TIERCOPY_DOS_PROGRAM "" CACHE FILEPATH "TIERCOPY.EXE built for DOS, shipped in the zip's folder DOS")
 if(TIERCOPY_DOS_PROGRAM)
   install(FILES ${TIERCOPY_DOS_PROGRAM} DESTINATION DOS RENAME TIERCOPY.EXE)

@@ -10,10 +10,11 @@ rm -rf "$out"
 mkdir -p "$out"
 flags=(-std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -Os -Wall -Wextra -Werror -Isrc)
 
-# The core: every source under src/ but the host folders and the two tools.
+# The core: every source under src/ but the host folders, what hosts with
+# folders share, and the two tools.
 mapfile -t sources < <(find src -name '*.cpp' \
   -not -path 'src/platform/posix/*' -not -path 'src/platform/win32/*' \
-  -not -path 'src/platform/memory/*' -not -path 'src/platform/dos/*' \
+  -not -path 'src/platform/memory/*' -not -path 'src/platform/dos/*' -not -path 'src/platform/folders/*' \
   -not -path 'src/check/*' -not -path 'src/bridge/*' | sort)
 for source in "${sources[@]}"; do
   g++ "${flags[@]}" -c "$source" -o "$out/$(echo "$source" | tr / _).o"

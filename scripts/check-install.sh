@@ -16,7 +16,7 @@ expected=$( (printf '%s\n' bin/tiercopy share/man/man1/tiercopy.1.gz \
   bin/tiercopy-check share/man/man1/tiercopy-check.1.gz \
   bin/tiercopy-bridge share/man/man1/tiercopy-bridge.1.gz \
   share/doc/tiercopy/README.md share/doc/tiercopy/performance.md \
-  share/doc/tiercopy/changelog.gz share/doc/tiercopy/copyright
+  share/doc/tiercopy/changelog.gz share/doc/tiercopy/copyright share/tiercopy/TIERCOPY.EXE
   find examples -type f | sed 's|^|share/doc/tiercopy/|') | sort)
 
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null

@@ -2,7 +2,8 @@
 # Runs every command in the sh blocks of README.md, so that it cannot go
 # stale. The install goes to a scratch prefix, the package install is
 # simulated, long runs are cut short, and the test command itself (which is
-# running this) is passed over.
+# running this) is passed over, with every command it already ran as one of
+# its stages (the file TIERCOPY_STAGES_RAN lists them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(mktemp -d /tmp/tcprefixXXXX)
@@ -16,9 +17,14 @@ while IFS= read -r line; do
   [ -n "$line" ] || continue
   case "$line" in
     *scripts/test.sh*) echo "  (the test command: running now)"; continue ;;
-    *clang++*|*build/fuzz*)
+    *--preset\ fuzz*|*clang++*|*build/fuzz*)
       command -v clang++ >/dev/null || { echo "  skipped, no clang++: $line"; continue; } ;;
   esac
+  if [ -n "${TIERCOPY_STAGES_RAN:-}" ] && grep -qxF -- "$line" "$TIERCOPY_STAGES_RAN"; then
+    echo "  (a stage of the test command: ran already) $line"
+    count=$((count + 1))
+    continue
+  fi
   # Installing goes to a scratch prefix; the package install is only simulated.
   command=${line/cmake --install build\/package/cmake --install build\/package --prefix $prefix}
   command=${command/apt-get install .\//apt-get install --simulate ./}

@@ -3,6 +3,7 @@
 # missing Debian packages when run as root, otherwise says what to install.
 #   deps.sh            the Linux build
 #   deps.sh tests      and its tests
+#   deps.sh dos        the DOS build (g++ -m16) and its tests in DOSBox
 #   deps.sh windows    the Windows cross build and its tests under wine, with
 #                      GoogleTest built for Windows once into build/mingw-gtest
 set -euo pipefail
@@ -25,6 +26,11 @@ case "${1:-}" in
     command -v dosbox >/dev/null || missing+=(dosbox)
     # The freestanding check compiles the core for real mode.
     echo | g++ -m16 -x c++ -include cstring -c -o /dev/null - 2>/dev/null || missing+=(g++-multilib)
+    ;;
+  dos)
+    echo | g++ -m16 -x c++ -include cstring -c -o /dev/null - 2>/dev/null || missing+=(g++-multilib)
+    command -v dosbox >/dev/null || missing+=(dosbox)
+    command -v objcopy >/dev/null || missing+=(binutils)
     ;;
   windows)
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)

@@ -1,41 +1,44 @@
 #!/usr/bin/env bash
-# Builds the release, the sanitizer and the Windows builds, warnings as
-# errors, and runs every test in each (the Windows ones under wine).
+# Builds the DOS, release, sanitizer and Windows builds, warnings as
+# errors, and runs every test in each (the DOS ones in DOSBox, the Windows
+# ones under wine), then the commands of README.md. Each stage runs once: a
+# README command that a stage here already ran, word for word, is not run
+# again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh tests
 
-jobs=$(nproc 2>/dev/null || echo 2)
-echo "== the core compiled freestanding for real mode, and the runtime it needs"
-bash scripts/check-freestanding.sh
-for preset in release debug; do
-  echo "== $preset build"
-  cmake --preset "$preset" -DTIERCOPY_TESTS=ON >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset tests"
-  ctest --preset "$preset" -j "$jobs"
-done
+ran=$(mktemp /tmp/tcstagesXXXX)
+trap 'rm -f "$ran"' EXIT
+# Runs a stage's command and notes it for scripts/check-readme.sh.
+stage() {  # title command
+  echo "== $1"
+  bash -c "$2"
+  printf '%s\n' "$2" >>"$ran"
+}
+
+stage "the core compiled freestanding for real mode, and the runtime it needs" "bash scripts/check-freestanding.sh"
+stage "DOS build (g++ -m16, freestanding)" "bash scripts/deps.sh dos"
+stage "DOS build (g++ -m16, freestanding)" "cmake --preset dos && cmake --build --preset dos"
+stage "DOS tests in DOSBox" "ctest --preset dos -j 6"
+# The release build also runs the end-to-end tests against TIERCOPY.EXE.
+stage "release build and tests, the end-to-end ones also against TIERCOPY.EXE" \
+  "cmake --preset release -DTIERCOPY_DOS_BUILD=$PWD/build/dos && cmake --build --preset release -j 6 && ctest --preset release -j 6"
+stage "sanitizer build and tests" "cmake --preset debug && cmake --build --preset debug -j 6 && ctest --preset debug -j 6"
 if command -v clang++ >/dev/null; then
-  echo "== fuzz targets (clang, libFuzzer): a fixed number of runs over the seed corpus"
-  CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIERCOPY_FUZZ=ON \
-    -DTIERCOPY_TESTS=OFF -DTIERCOPY_WERROR=ON >/dev/null
-  cmake --build build/fuzz -j "$jobs"
-  ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
+  stage "fuzz targets (clang, libFuzzer): a fixed number of runs over the seed corpus" \
+    "cmake --preset fuzz && cmake --build --preset fuzz -j 6 && ctest --preset fuzz -j 6"
 else
   echo "== fuzz targets skipped: clang++ is not installed (apt-get install clang)"
 fi
-echo "== windows build (mingw-w64, static)"
-bash scripts/deps.sh windows
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-echo "== windows tests under wine"
-bash scripts/wine.sh ctest -j "$jobs"
-echo "== windows program against the Linux one, and its zip"
-bash scripts/check-windows.sh
-echo "== install tree, package and manual page"
-bash scripts/check-install.sh
+stage "windows build (mingw-w64, static)" "bash scripts/deps.sh windows"
+stage "windows build (mingw-w64, static)" "cmake --preset windows && cmake --build --preset windows"
+stage "windows tests under wine" "bash scripts/wine.sh ctest -j 6"
+stage "windows program against the Linux one, and its zip" "bash scripts/check-windows.sh"
+stage "the DOS program against the Linux one" "bash scripts/check-dos.sh"
+stage "install tree, package and manual page" "bash scripts/check-install.sh"
 echo "== the commands of README.md"
-bash scripts/check-readme.sh
+TIERCOPY_STAGES_RAN=$ran bash scripts/check-readme.sh
 echo "== no run left files in the repository root"
 for stray in 'OLDFILE.$$$' TIERCOPY.CFG TIERCOPY.ERR PCBOARD.SYS; do
   [ ! -e "$stray" ] || { echo "a run left $stray in $(pwd)" >&2; exit 1; }

@@ -69,40 +69,30 @@ TEST_F(HostileInput, LongLinesInPcboardDat) {
 }
 
 TEST_F(HostileInput, AUsersFileOf32767RecordsWithTheCallerLast) {
-  std::string users(32767u * 400u, 'u');
-  users[32766u * 400u + 107u] = 50;
-  dir.write("USERS", users);
+  // 13 MB, all but the caller's record a hole.
+  dir.writeAt("USERS", 32766u * 400u, std::string(107, 'u') + '\x32' + std::string(400 - 108, 'u'));
   dir.writePcboardSys(0x7FFF);
   EXPECT_EQ(run(), kComplete);
   EXPECT_EQ(dir.read("SEC/50"), exampleTemplate("SUPPORT.TXT"));
 }
 
 TEST_F(HostileInput, ABinaryTemplateIsCopiedByTheLineRules) {
-  std::string binary;
-  for (int round = 0; round < 4; ++round) {
-    for (int byte = 0; byte < 256; ++byte) {
-      if (byte != 0x1A) binary += static_cast<char>(byte);
-    }
+  // Every byte but NUL, CR and the end-of-text mark is copied as it is.
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte != '\r' && byte != 0x1A) bytes += static_cast<char>(byte);
   }
-  binary += "\x1a" "after the mark";
-  dir.write("SEC/MEMBER.TXT", binary);
+  dir.write("SEC/MEMBER.TXT", bytes);
   EXPECT_EQ(run(), kComplete);
-  std::string copy = *dir.read("SEC/20");
-  // Expected: NULs gone, lines ended by CR or CR LF rewritten with CR LF.
-  std::string expected;
-  std::string data = binary.substr(0, binary.find('\x1a'));
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == '\0') continue;
-    if (c == '\r' && (expected.empty() || expected.back() != '\n')) {
-      expected += "\r\n";
-      if (i + 1 < data.size() && data[i + 1] == '\n') ++i;
-      continue;
-    }
-    expected += c;
-  }
-  if (expected.size() < 2 || expected.substr(expected.size() - 2) != "\r\n") expected += "\r\n";
-  EXPECT_EQ(copy, expected);
+  EXPECT_EQ(dir.read("SEC/20"), bytes + "\r\n") << "the last line gets its CR LF";
+
+  // A NUL is dropped; CR or CR LF ends a line, written as CR LF; a CR right
+  // after an LF in the line is a byte of it; a CR that starts a line ends an
+  // empty one; the mark ends the text.
+  using namespace std::string_literals;
+  dir.write("SEC/MEMBER.TXT", "a\0b\rc\r\nd\ne\n\rf\r\rg\x1a" "after the mark"s);
+  EXPECT_EQ(run(), kComplete);
+  EXPECT_EQ(dir.read("SEC/20"), "ab\r\nc\r\nd\ne\n\rf\r\n\r\ng\r\n");
 }
 
 TEST_F(HostileInput, EveryByteInThePrefixLine) {

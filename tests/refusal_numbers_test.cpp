@@ -1,5 +1,7 @@
-// The refusal table, case by case: which number a host refusal becomes for
-// each operation and channel mode.
+// The cells of the refusal table that no rule of thumb gives: where the
+// same refusal becomes another number by operation or channel mode. Every
+// cell is also met by a real call in the fault sweep, whose own table of
+// expected numbers checks this one.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,74 +13,34 @@ using tiercopy::platform::Cause;
 
 namespace {
 
-constexpr ChannelMode kModes[] = {ChannelMode::Input, ChannelMode::Output, ChannelMode::Append, ChannelMode::Record};
-
-struct OpenCase {
-  Cause cause;
-  std::uint16_t input, output, append, record;  // kAskWriteOnly: append asks again
-};
-
-TEST(RefusalNumbers, OpenByModeAndCause) {
-  const std::vector<OpenCase> cases = {
-      {Cause::FileNotFound, 53, 53, 53, 53},
-      {Cause::PathNotFound, 76, 76, 76, 76},
-      {Cause::AccessDenied, 75, 75, kAskWriteOnly, 75},
-      {Cause::SharingViolation, 70, 70, kAskWriteOnly, 70},
-      {Cause::LockViolation, 70, 70, kAskWriteOnly, 70},
-      {Cause::NoHandles, 53, 67, 75, 75},
-      {Cause::DirectoryFull, 53, 67, 67, 67},
-      {Cause::DiskFull, 53, 67, 75, 75},
-      {Cause::WriteProtected, 70, 70, 70, 70},
-      {Cause::UnknownUnit, 68, 68, 68, 68},
-      {Cause::WriteFault, 25, 25, 25, 25},
-      {Cause::DriveNotReady, 71, 71, 71, 71},
-      {Cause::UnknownMedia, 72, 72, 72, 72},
-      {Cause::GeneralFailure, 57, 57, 57, 57},
-  };
-  for (const auto& c : cases) {
-    const std::uint16_t expected[] = {c.input, c.output, c.append, c.record};
-    for (int m = 0; m < 4; ++m) {
-      EXPECT_EQ(refusalNumber(FileOperation::Open, kModes[m], c.cause), expected[m])
-          << tiercopy::platform::causeName(c.cause) << " in mode " << m;
-    }
-  }
-}
-
-struct OtherCase {
+struct Cell {
   FileOperation operation;
+  ChannelMode mode;
   Cause cause;
   std::uint16_t number;
+  const char* why;
 };
 
-TEST(RefusalNumbers, OtherOperationsTheSameInEveryMode) {
-  const std::vector<OtherCase> cases = {
-      {FileOperation::Read, Cause::LockViolation, 70},
-      {FileOperation::Read, Cause::SharingViolation, 70},
-      {FileOperation::Read, Cause::AccessDenied, 75},
-      {FileOperation::Read, Cause::NoHandles, 75},
-      {FileOperation::Read, Cause::DriveNotReady, 71},
-      {FileOperation::Write, Cause::LockViolation, 70},
-      {FileOperation::Write, Cause::WriteProtected, 70},
-      {FileOperation::Write, Cause::WriteFault, 25},
-      {FileOperation::Write, Cause::AccessDenied, 75},
-      {FileOperation::Close, Cause::GeneralFailure, 57},
-      {FileOperation::Close, Cause::AccessDenied, 75},
-      // A size is taken by positioning: anything that refuses it is 63.
-      {FileOperation::Size, Cause::DriveNotReady, 63},
-      {FileOperation::Size, Cause::GeneralFailure, 63},
-      {FileOperation::Remove, Cause::AccessDenied, 75},
-      {FileOperation::Remove, Cause::SharingViolation, 75},
-      {FileOperation::Remove, Cause::FileNotFound, 53},
-      {FileOperation::Remove, Cause::WriteProtected, 70},
-      {FileOperation::Search, Cause::PathNotFound, 53},
-      {FileOperation::Search, Cause::NoHandles, 53},
-      {FileOperation::Search, Cause::UnknownMedia, 72},
+TEST(RefusalNumbers, CellsThatDependOnTheOperationOrTheMode) {
+  const std::vector<Cell> cells = {
+      {FileOperation::Open, ChannelMode::Input, Cause::DirectoryFull, 53, "input creates nothing"},
+      {FileOperation::Open, ChannelMode::Output, Cause::DirectoryFull, 67, "a create without a free entry"},
+      {FileOperation::Open, ChannelMode::Input, Cause::NoHandles, 53, "no handle left, for input"},
+      {FileOperation::Open, ChannelMode::Output, Cause::NoHandles, 67, "no handle left, for output"},
+      {FileOperation::Open, ChannelMode::Record, Cause::NoHandles, 75, "no handle left, for records"},
+      {FileOperation::Open, ChannelMode::Append, Cause::DiskFull, 75, "a full disk, for append"},
+      {FileOperation::Open, ChannelMode::Append, Cause::AccessDenied, kAskWriteOnly, "append asks again"},
+      {FileOperation::Open, ChannelMode::Record, Cause::SharingViolation, 70, "a conflict"},
+      {FileOperation::Open, ChannelMode::Output, Cause::WriteProtected, 70, "a system fault in any mode"},
+      {FileOperation::Read, ChannelMode::Record, Cause::NoHandles, 75, "a refused read"},
+      {FileOperation::Remove, ChannelMode::Input, Cause::SharingViolation, 75, "a delete is refused, no conflict"},
+      {FileOperation::Search, ChannelMode::Input, Cause::PathNotFound, 53, "a search finds no file"},
+      {FileOperation::Search, ChannelMode::Input, Cause::NoHandles, 53, "a search finds no file"},
+      {FileOperation::Size, ChannelMode::Record, Cause::DriveNotReady, 63, "a size is taken by positioning"},
+      {FileOperation::Size, ChannelMode::Input, Cause::GeneralFailure, 63, "a size is taken by positioning"},
   };
-  for (const auto& c : cases) {
-    for (ChannelMode mode : kModes) {
-      EXPECT_EQ(refusalNumber(c.operation, mode, c.cause), c.number)
-          << static_cast<int>(c.operation) << " " << tiercopy::platform::causeName(c.cause);
-    }
+  for (const auto& cell : cells) {
+    EXPECT_EQ(refusalNumber(cell.operation, cell.mode, cell.cause), cell.number) << cell.why;
   }
 }
 

@@ -146,9 +146,7 @@ TEST_P(Run, TheCallersRecordIsFoundByItsNumber) {
   EXPECT_EQ(dir.read("SEC/50"), exampleTemplate("SUPPORT.TXT"));
 
   // Record 0x7FFF lies at (32767 - 1) * 400.
-  users.assign(32766u * 400 + 108, '\0');
-  users[32766u * 400 + 107] = 110;
-  dir.write("USERS", users);
+  dir.writeAt("USERS", 32766u * 400 + 107, std::string(1, 110));
   dir.writePcboardSys(0x7FFF);
   run();
   EXPECT_EQ(dir.read("SEC/110"), exampleTemplate("SYSOP.TXT"));

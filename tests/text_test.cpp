@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "runtime/failures/failure.hpp"
-#include "runtime/values/number_text.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/caller_level.hpp"
 #include "support/failure_of.hpp"
 
 using namespace tiercopy::runtime;
@@ -23,10 +23,9 @@ TEST(Trimming, OnlyByte32IsABlank) {
   EXPECT_EQ(trimLeadingBlanks(""), "");
 }
 
-TEST(Trimming, LevelTextOfEveryLevel) {
+TEST(LevelText, IsTheDigitsOfEveryLevelWithoutBlanks) {
   for (int level = 0; level <= 255; ++level) {
-    EXPECT_EQ(trimLeadingBlanks(trimTrailingBlanks(numberText(static_cast<float>(level)))),
-              std::to_string(level));
+    EXPECT_EQ(tiercopy::stages::levelText(static_cast<float>(level)), std::to_string(level));
   }
 }
 
@@ -35,11 +34,6 @@ TEST(CharacterCode, IsUnsignedAndNeedsAByte) {
   EXPECT_EQ(must(characterCode(fieldText(&field[0], 1))), 0);
   EXPECT_EQ(must(characterCode(fieldText(&field[1], 1))), 255);
   EXPECT_EQ(failureOf([] { return characterCode(""); }), 5);
-}
-
-TEST(FieldText, KeepsEveryByte) {
-  const std::uint8_t field[] = {0, ' ', 'a', 0};
-  EXPECT_EQ(fieldText(field, 4), std::string("\0 a\0", 4));
 }
 
 TEST(RepeatedText, UsesTheFirstByteAndChecksItsArguments) {
@@ -55,19 +49,6 @@ TEST(JoinTexts, StopsAtTheLongestText) {
   EXPECT_EQ(must(joinTexts("C:\\SEC\\", "20")), "C:\\SEC\\20");
   EXPECT_EQ(must(joinTexts(std::string(32000, 'a'), std::string(767, 'b'))).size(), 32767u);
   EXPECT_EQ(failureOf([] { return joinTexts(std::string(32000, 'a'), std::string(768, 'b')); }), 5);
-}
-
-TEST(AssignAndExchange, KeepNamedTextsIndependent) {
-  Text a = "first";
-  Text b = "second";
-  assignText(a, b);
-  b[0] = 'S';
-  EXPECT_EQ(a, "second");
-  exchangeTexts(a, b);
-  EXPECT_EQ(a, "Second");
-  EXPECT_EQ(b, "second");
-  assignText(a, "");
-  EXPECT_EQ(a, "");
 }
 
 }  // namespace

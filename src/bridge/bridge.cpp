@@ -6,10 +6,7 @@
 #include "bridge/command_line.hpp"
 #include "bridge/config_file.hpp"
 #include "bridge/serve_loop.hpp"
-
-#ifndef TIERCOPY_VERSION
-#define TIERCOPY_VERSION "unknown"
-#endif
+#include "tiercopy_version.hpp"
 
 namespace tiercopy::bridge {
 
@@ -21,15 +18,29 @@ constexpr int kCannotStart = 1;
 constexpr int kWrongUse = 2;
 
 // Relative paths count from `base` (the working directory when empty).
-void resolvePaths(Settings& settings, platform::bridge::NodeFiles& files, const std::string& base) {
+void resolvePaths(Settings& settings, NodeFiles& files, const std::string& base) {
   if (!settings.program.empty()) settings.program = files.absolute(settings.program, base);
   for (auto& node : settings.nodes) node = files.absolute(node, base);
   for (auto& drive : settings.drives) drive.second = files.absolute(drive.second, base);
 }
 
+// A node the runs cannot reach through a drive fails every logon with 68.
+void warnOfDrives(const Settings& settings, const std::vector<std::string>& nodes, NodeFiles& files,
+                  BridgeLog& log) {
+  if (settings.drives.empty()) {
+    log.note("no drive is mapped (--drive C=FOLDER): runs see drive C: as " + files.unmappedDriveC());
+    return;
+  }
+  for (const auto& node : nodes) {
+    const bool mapped = std::any_of(settings.drives.begin(), settings.drives.end(),
+                                    [&](const auto& drive) { return files.within(node, drive.second); });
+    if (!mapped) log.node(node, "lies on no mapped drive; runs there end with error 68");
+  }
+}
+
 }  // namespace
 
-int runBridge(const std::vector<std::string>& args, platform::bridge::BridgeHost& host) {
+int runBridge(const std::vector<std::string>& args, BridgeHost& host) {
   BridgeLog log(host);
   CommandLine line = parseCommandLine(args);
   switch (line.kind) {
@@ -87,6 +98,15 @@ int runBridge(const std::vector<std::string>& args, platform::bridge::BridgeHost
     host.log.line("tiercopy-bridge: cannot run " + settings.program + ": not an executable file");
     return kCannotStart;
   }
+
+  for (const auto& [letter, folder] : settings.drives) {
+    if (!host.files.isDirectory(folder)) {
+      host.log.line(std::string("tiercopy-bridge: drive ") + letter + ": is mapped to " + folder +
+                    ", which is not a directory");
+      return kCannotStart;
+    }
+  }
+  warnOfDrives(settings, nodes, host.files, log);
 
   ServeContext context{host, log, settings.program, {}, false};
   std::string drives;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/bridge_host.hpp"
+#include "bridge/host/bridge_host.hpp"
 
 namespace tiercopy::bridge {
 
-int runBridge(const std::vector<std::string>& args, platform::bridge::BridgeHost& host);
+int runBridge(const std::vector<std::string>& args, BridgeHost& host);
 
 }  // namespace tiercopy::bridge

@@ -22,6 +22,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // "/?" and "-?" as on Windows and DOS.
+    if (!optionsEnded && (arg == "/?" || arg == "-?")) return CommandLine{CommandLine::Kind::Help, {}, {}, {}, false};
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
       line.settings.nodes.push_back(arg);
       continue;
@@ -84,7 +86,7 @@ std::string helpText() {
          "                        emulator mounts as drive L (repeat for more drives)\n"
          "  -l, --look MS         look at every node each MS milliseconds besides\n"
          "                        watching it (default 2000)\n"
-         "  -h, --help            show this help and stop\n"
+         "  -h, --help, -?, /?    show this help and stop\n"
          "  -V, --version         show the version and stop\n"
          "\n"
          "In each node directory, TIERCOPY.REQ asks for a run; the bridge renames it\n"

@@ -15,6 +15,10 @@ inline constexpr std::string_view kRequestName = "TIERCOPY.REQ";  // asks for a 
 inline constexpr std::string_view kTakenName = "TIERCOPY.RUN";    // taken up, run not yet ended
 inline constexpr std::string_view kDoneName = "TIERCOPY.DON";     // answered
 inline constexpr std::string_view kOutputName = "TIERCOPY.OUT";   // the run's console bytes
+// The bridge's own: the lock that keeps a node to one bridge, naming its process.
+inline constexpr std::string_view kLockName = "TIERCOPY.LCK";
+// The host's configuration, which every node directory holds.
+inline constexpr std::string_view kHostConfigName = "PCBOARD.DAT";
 
 // DOS names match whatever their case on the host.
 bool sameDosName(std::string_view a, std::string_view b);

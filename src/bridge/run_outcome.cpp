@@ -44,7 +44,14 @@ std::optional<int> errorNumber(std::string_view line) {
 
 }  // namespace
 
-std::string runOutcome(std::string_view console, const std::optional<platform::bridge::RunEnd>& end) {
+bool showsEnd(std::string_view console) {
+  for (auto line : consoleLines(console)) {
+    if (line == kTermination || errorNumber(line)) return true;
+  }
+  return false;
+}
+
+std::string runOutcome(std::string_view console, const std::optional<RunEnd>& end) {
   std::optional<int> error;
   std::string fatal;
   bool terminated = false;

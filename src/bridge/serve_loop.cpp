@@ -4,23 +4,13 @@
 
 namespace tiercopy::bridge {
 
-using platform::bridge::Happening;
-
 namespace {
 
 // How often a node waiting for an earlier bridge's run looks again, besides
 // the watch telling it when the capture file is closed.
 constexpr int kEarlierRunCheckMs = 100;
 
-NodeService* byWatch(std::vector<NodeService>& nodes, int watch) {
-  if (watch < 0) return nullptr;
-  for (auto& node : nodes) {
-    if (node.watch() == watch) return &node;
-  }
-  return nullptr;
-}
-
-NodeService* byRun(std::vector<NodeService>& nodes, platform::bridge::RunId run) {
+NodeService* byRun(std::vector<NodeService>& nodes, RunId run) {
   for (auto& node : nodes) {
     if (node.runs(run)) return &node;
   }
@@ -39,6 +29,10 @@ int serveNodes(const std::vector<std::string>& directories, ServeContext& contex
   nodes.reserve(directories.size());
   for (const auto& directory : directories) nodes.emplace_back(directory);
   for (auto& node : nodes) node.start(context);
+  if (std::all_of(nodes.begin(), nodes.end(), [](const NodeService& n) { return n.refused(); })) {
+    context.log.note("no node directory left to serve");
+    return 1;
+  }
 
   auto nextLook = host.clock.nowMs() + lookMs;
   for (;;) {
@@ -52,13 +46,20 @@ int serveNodes(const std::vector<std::string>& directories, ServeContext& contex
     for (const Happening& happening : host.events.wait(static_cast<int>(timeout))) {
       switch (happening.kind) {
         case Happening::Kind::Changed:
-          if (auto* node = byWatch(nodes, happening.watch)) node->changed(context, happening.name);
+          // One watch may serve several nodes: a directory and the one above it.
+          for (auto& node : nodes) {
+            if (node.watches(happening.watch)) node.changed(context, happening.name);
+            if (node.watchesParent(happening.watch)) node.parentChanged(context, happening.name);
+          }
           break;
         case Happening::Kind::LookAll:
           for (auto& node : nodes) node.look(context);
           break;
         case Happening::Kind::Lost:
-          if (auto* node = byWatch(nodes, happening.watch)) node->lost(context);
+          for (auto& node : nodes) {
+            if (node.watches(happening.watch)) node.lost(context);
+            if (node.watchesParent(happening.watch)) node.parentLost(context);
+          }
           break;
         case Happening::Kind::RunEnded:
           if (auto* node = byRun(nodes, happening.run)) node->runEnded(context, happening.end);
@@ -66,6 +67,7 @@ int serveNodes(const std::vector<std::string>& directories, ServeContext& contex
         case Happening::Kind::Stop:
           if (context.stopping) {
             context.log.note("stopped at once; the next start finishes the runs in progress");
+            for (auto& node : nodes) node.release(context);
             return 0;
           }
           context.stopping = true;
@@ -82,6 +84,7 @@ int serveNodes(const std::vector<std::string>& directories, ServeContext& contex
       nextLook = host.clock.nowMs() + lookMs;
     }
   }
+  for (auto& node : nodes) node.release(context);
   context.log.note("stopped");
   return 0;
 }

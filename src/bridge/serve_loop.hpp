@@ -8,7 +8,8 @@
 
 namespace tiercopy::bridge {
 
-// Returns the exit status: 0 after a stop.
+// Returns the exit status: 0 after a stop, 1 when no node can be served
+// because other bridges serve them all.
 int serveNodes(const std::vector<std::string>& directories, ServeContext& context, int lookMs);
 
 }  // namespace tiercopy::bridge

@@ -2,9 +2,7 @@
 
 #include <charconv>
 
-#ifndef TIERCOPY_VERSION
-#define TIERCOPY_VERSION "unknown"
-#endif
+#include "tiercopy_version.hpp"
 
 namespace tiercopy::check {
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "check/inspectable_files.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::check {
@@ -35,8 +36,8 @@ class CapturedConsole : public platform::Display, public platform::StdStreams, p
 };
 
 // A platform for such a run: these files, this console, the host's clock.
-inline platform::Platform capturedPlatform(platform::Files& files, CapturedConsole& console, platform::Clock& clock) {
-  return platform::Platform{files, console, console, clock, console};
+inline platform::Platform capturedPlatform(InspectableFiles& files, CapturedConsole& console, platform::Clock& clock) {
+  return platform::Platform{files, console, console, clock, console, files};
 }
 
 }  // namespace tiercopy::check

@@ -17,7 +17,7 @@
 namespace tiercopy::check {
 
 Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown) {
-  ReadOnlyFiles view(platform.files);
+  ReadOnlyFiles view(platform.files, platform.inspector);
   NodeKnowledge node(view, platform.clock, options.level, nodeShown);
   Report report;
   report.nodeDirectory = nodeShown;

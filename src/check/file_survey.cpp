@@ -9,7 +9,7 @@
 
 namespace tiercopy::check {
 
-NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete) {
+NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete) {
   NameLookup result;
   result.given = std::string(name);
   auto normalised = runtime::normaliseName(name, forDelete ? runtime::NameUse::Delete : runtime::NameUse::Open, files);

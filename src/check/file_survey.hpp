@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/inspectable_files.hpp"
 #include "platform/platform.hpp"
 #include "stages/security_file.hpp"
 
@@ -26,7 +27,7 @@ struct NameLookup {
 };
 
 // Looks a name up as a run opens it (or deletes it, with forDelete).
-NameLookup lookUp(platform::Files& files, std::string_view name, bool forDelete = false);
+NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete = false);
 
 // Up to limit bytes of a file from its start; nothing when it cannot be read.
 // The default bound is the overlay's: the check judges what lies beyond by its size.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/file_survey.hpp"
+#include "check/inspectable_files.hpp"
 #include "runtime/values/text.hpp"
 #include "platform/platform.hpp"
 #include "stages/config_table.hpp"
@@ -16,10 +17,10 @@
 namespace tiercopy::check {
 
 struct NodeKnowledge {
-  NodeKnowledge(platform::Files& view, platform::Clock& hostClock, std::optional<int> level, std::string hostPath)
+  NodeKnowledge(InspectableFiles& view, platform::Clock& hostClock, std::optional<int> level, std::string hostPath)
       : files(view), clock(hostClock), askedLevel(level), nodeHostPath(std::move(hostPath)) {}
 
-  platform::Files& files;  // the read-only view
+  InspectableFiles& files;  // the read-only view
   platform::Clock& clock;
   std::optional<int> askedLevel;
   std::string nodeHostPath;  // the node directory on the host, links followed

@@ -45,7 +45,9 @@ Result<OverlayFiles::Node*> OverlayFiles::nodeFor(const std::string& path) {
   node.component = path.substr(path.rfind('\\') + 1);
   node.facts = facts.value();
   node.present = node.hostContent = node.facts.exists;
-  node.pipe = node.facts.exists && !node.facts.regular && !node.facts.directory && hostEntry(key).pipe;
+  const HostEntry entry = hostEntry(key);
+  node.pipe = node.facts.exists && !node.facts.regular && !node.facts.directory && entry.pipe;
+  node.link = entry.link;
   if (!node.facts.exists) {
     // No entry to the facts, yet an open may meet more than a missing file (a link that loops).
     auto probe = below_.open(path, Access::Read, platform::Sharing::DenyNone, Disposition::OpenExisting);
@@ -80,6 +82,27 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
   Node& node = *found.value();
   OpenFile file{node.hostPath, -1};
   std::uint32_t size = 0;
+  // The host's link stands at the name until the run replaces it: nothing
+  // writes through it, and nothing is made at its end.
+  const bool writes = access == Access::Write || (access == Access::ReadWrite && sharing != platform::Sharing::DenyNone);
+  const bool hostLink = node.link && !node.replaced && (node.hostContent || !node.present);
+  if (hostLink && (writes || disposition == Disposition::Replace)) return refuse(what, path, Cause::AccessDenied);
+  if (hostLink && !node.present && !node.unreachable && disposition != Disposition::OpenExisting) {
+    return refuse("create", path, Cause::AccessDenied);
+  }
+  // Replace deletes the file at the name first, refused for anything but a plain file that may be written.
+  if (disposition == Disposition::Replace && node.present) {
+    if (node.hostContent && (!node.facts.regular || node.facts.readOnly)) {
+      return refuse(what, path, Cause::AccessDenied);
+    }
+    if (node.hostContent) {
+      if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.facts.size);
+      node.replaced = true;
+    }
+    node.present = false;
+    node.hostContent = false;
+    node.bytes.reset();
+  }
   if (!node.present) {
     if (node.unreachable && !node.replaced) return refuse(what, path, *node.unreachable);
     if (disposition == Disposition::OpenExisting) return refuse(what, path, Cause::FileNotFound);

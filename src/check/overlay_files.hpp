@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "check/inspectable_files.hpp"
 
 namespace tiercopy::check {
 
-class OverlayFiles : public platform::Files {
+class OverlayFiles : public InspectableFiles {
  public:
   // Below is the view it reads through; only its reads are ever used.
   static constexpr std::uint32_t kReadBound = 4u << 20;
 
-  explicit OverlayFiles(platform::Files& below) : below_(below) {}
+  explicit OverlayFiles(InspectableFiles& below) : below_(below) {}
   ~OverlayFiles() override;
   OverlayFiles(const OverlayFiles&) = delete;
   OverlayFiles& operator=(const OverlayFiles&) = delete;
@@ -79,6 +79,7 @@ class OverlayFiles : public platform::Files {
     bool written = false;
     bool replaced = false;  // deleted here, then made again
     bool pipe = false;
+    bool link = false;  // the host's entry at the name is a link
     std::optional<platform::Cause> unreachable;  // what an open meets where the host shows no entry
     std::uint32_t hostBytesRead = 0;
     std::optional<std::vector<std::uint8_t>> bytes;  // held here once written or created
@@ -96,7 +97,7 @@ class OverlayFiles : public platform::Files {
                                          std::uint8_t* buffer, std::size_t count, bool respectLocks);
   platform::Result<platform::Opened> refuse(const std::string& what, const std::string& path, platform::Cause cause);
 
-  platform::Files& below_;
+  InspectableFiles& below_;
   std::map<std::string, Node> nodes_;  // by host path
   std::map<platform::Handle, OpenFile> open_;
   platform::Handle nextHandle_ = 1;

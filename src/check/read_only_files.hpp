@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "check/inspectable_files.hpp"
 
 namespace tiercopy::check {
 
-class ReadOnlyFiles : public platform::Files {
+class ReadOnlyFiles : public InspectableFiles {
  public:
-  explicit ReadOnlyFiles(platform::Files& host) : host_(host) {}
+  ReadOnlyFiles(platform::Files& host, platform::FileInspector& facts) : host_(host), facts_(facts) {}
 
   // What was refused, one line each ("open C:\NODE\OLDFILE.$$$ for writing").
   const std::vector<std::string>& refused() const { return refused_; }
@@ -36,10 +36,11 @@ class ReadOnlyFiles : public platform::Files {
                                                        const std::string& pattern) override {
     return host_.findFiles(directory, pattern);
   }
-  platform::Result<platform::FileFacts> describe(const std::string& path) override { return host_.describe(path); }
+  platform::Result<platform::FileFacts> describe(const std::string& path) override { return facts_.describe(path); }
 
  private:
   platform::Files& host_;
+  platform::FileInspector& facts_;
   std::vector<std::string> refused_;
 };
 

@@ -25,7 +25,7 @@ struct StageTrial {
 
 // The step returns a status.
 template <class Step>
-StageTrial tryStage(platform::Files& view, int channel, Step&& step) {
+StageTrial tryStage(InspectableFiles& view, int channel, Step&& step) {
   OverlayFiles overlay(view);
   StageTrial trial;
   {

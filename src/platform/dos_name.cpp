@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/ascii.hpp"
+
 namespace tiercopy::platform {
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Name and extension padded with blanks, as a directory search compares them.
 std::array<char, 11> searchForm(std::string_view name, bool expandStars) {
@@ -23,7 +23,7 @@ std::array<char, 11> searchForm(std::string_view name, bool expandStars) {
         for (std::size_t j = i; j < width; ++j) form[offset + j] = '?';
         return;
       }
-      form[offset + i] = upper(part[i]);
+      form[offset + i] = upperAscii(part[i]);
     }
   };
   fill(base, 0, 8);
@@ -46,7 +46,7 @@ bool shapeEach(std::string_view component, Out&& out) {
   for (char raw : component) {
     auto byte = static_cast<unsigned char>(raw);
     if (isForbiddenNameByte(byte) || byte == '\\' || byte == '/') return false;
-    char c = (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : raw;
+    const char c = upperAscii(raw);
     if (c == '.') {
       if (inExtension) return false;
       inExtension = true;
@@ -90,7 +90,7 @@ std::optional<std::string> shapeComponent(std::string_view component) {
 
 bool hasDosForm(std::string_view hostName, std::string_view form) {
   // Most names of a directory differ in their first byte already.
-  if (hostName.empty() || form.empty() || upper(hostName.front()) != form.front()) return false;
+  if (hostName.empty() || form.empty() || upperAscii(hostName.front()) != form.front()) return false;
   // Compared while shaping, so that a difference ends it.
   std::size_t length = 0;
   const bool same = shapeEach(hostName, [&](char c) {

@@ -75,8 +75,11 @@ enum class Access { Read, Write, ReadWrite };
 // process from reading or writing the file.
 enum class Sharing { Compatibility, DenyNone };
 // OpenOrCreate creates a missing file empty, with normal attributes, and
-// opens it: what DOS does as create, close and open again.
-enum class Disposition { OpenExisting, OpenOrCreate };
+// opens it: what DOS does as create, close and open again. Replace makes the
+// file afresh: whatever file stands at the name is deleted first (refused as
+// for a delete), and the new one is created exclusively, so that no other
+// name of the old file sees what is written.
+enum class Disposition { OpenExisting, OpenOrCreate, Replace };
 
 struct Opened {
   Handle handle = -1;
@@ -101,7 +104,8 @@ struct FileFacts {
   std::optional<Cause> opening;  // an open that asks for write access
   std::optional<Cause> creating;  // the create of a missing file
   std::optional<Cause> removing;
-  // Who the host says may use it, in its own words ("bbs:bbs", 0644).
+  // Who the host says may use it, in its own words ("bbs:bbs", 0644); empty
+  // and 0 on a host that has no owners and modes.
   std::string owner;
   std::uint32_t mode = 0;
   // This process passes the host's permission checks whoever owns the file.
@@ -128,7 +132,10 @@ class Files {
   // directory on the path is PathNotFound, a missing file FileNotFound; a
   // read-only file, a directory or a device asked for is AccessDenied for any
   // write access; another process's conflicting open is SharingViolation.
-  // A backend may do this in one host call.
+  // A backend may do this in one host call. Where the host has links, no
+  // open that writes (Write, or ReadWrite with Compatibility) and no create
+  // goes through one at the last component: AccessDenied. Others may follow
+  // one to a file that lies on a mapped drive, and to nothing else.
   virtual Result<Opened> open(const std::string& path, Access access, Sharing sharing,
                               Disposition disposition) = 0;
   // Releases the handle whatever the result.
@@ -155,12 +162,16 @@ class Files {
   // pattern without wildcards without listing the directory.
   virtual Result<std::vector<std::string>> findFiles(const std::string& directory,
                                                      const std::string& pattern) = 0;
+};
+
+// What a host tells of the files that names lead to, for a tool that
+// explains a node to its sysop; every host answers it in its own terms.
+class FileInspector {
+ public:
+  virtual ~FileInspector() = default;
   // The facts of a name; PathNotFound when it leads nowhere (no such drive or
-  // directory). A host that cannot tell says GeneralFailure.
-  virtual Result<FileFacts> describe(const std::string& path) {
-    (void)path;
-    return Cause::GeneralFailure;
-  }
+  // directory).
+  virtual Result<FileFacts> describe(const std::string& path) = 0;
 };
 
 class Display {
@@ -214,6 +225,7 @@ struct Platform {
   Keyboard& keyboard;
   Clock& clock;
   StdStreams& streams;
+  FileInspector& inspector;
 };
 
 }  // namespace tiercopy::platform

@@ -53,7 +53,9 @@ Status writeSecurityFile(FileContext& files, Console& console, const Text& prefi
                          const Text& templateName) {
   TIERCOPY_TAKE(const SecurityNames names, securityNames(prefixLine, levelText, templateName));
   console.line("Writing new Security file...");
-  TIERCOPY_TRY(openForOutput(files, names.securityFile, kSecurityChannel));
+  // Made afresh: a file planted at its name, or another name of it, never
+  // receives the template.
+  TIERCOPY_TRY(openForFreshOutput(files, names.securityFile, kSecurityChannel));
   TIERCOPY_TRY(openForInput(files, names.templatePath, kTemplateChannel));
   Text copyLine;
   for (;;) {

@@ -40,6 +40,10 @@ TEST(BridgeCommandLine, AfterADoubleDashEverythingIsANode) {
 TEST(BridgeCommandLine, HelpAndVersionWinWhereverTheyStand) {
   EXPECT_EQ(parseCommandLine({"n", "--help"}).kind, CommandLine::Kind::Help);
   EXPECT_EQ(parseCommandLine({"-h"}).kind, CommandLine::Kind::Help);
+  // The Windows and DOS way, never a node directory called "?".
+  EXPECT_EQ(parseCommandLine({"/?"}).kind, CommandLine::Kind::Help);
+  EXPECT_EQ(parseCommandLine({"n", "-?"}).kind, CommandLine::Kind::Help);
+  EXPECT_EQ(parseCommandLine({"--", "/?"}).settings.nodes, (Args{"/?"}));
   EXPECT_EQ(parseCommandLine({"--version", "--bogus"}).kind, CommandLine::Kind::Version);
   EXPECT_EQ(parseCommandLine({"-V"}).kind, CommandLine::Kind::Version);
 }

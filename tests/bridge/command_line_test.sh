@@ -13,6 +13,10 @@ outcome() {  # expected-status expected-stderr-text args...: runs the bridge to 
 
 check "--help shows the usage on standard output" \
   bash -c '"$0" --help | grep -q "^Usage: tiercopy-bridge \[OPTION\]... \[NODE-DIRECTORY\]...$"' "$BRIDGE"
+for help in '/?' '-?'; do
+  check "$help shows the usage too" \
+    bash -c '"$0" "$1" | grep -q "^Usage: tiercopy-bridge \[OPTION\]... \[NODE-DIRECTORY\]...$"' "$BRIDGE" "$help"
+done
 check "--version shows the version" bash -c 'test "$("$0" --version)" = "tiercopy-bridge 1.0.0"' "$BRIDGE"
 
 mkdir -p "$work/node"
@@ -23,6 +27,9 @@ check "a look out of range" outcome 2 "--look wants milliseconds from 10 to 6000
 check "no node directory" outcome 2 "no node directory given" --program "$TIERCOPY"
 check "a program that cannot run: status 1" outcome 1 "cannot run $work/none: not an executable file" \
   --program "$work/none" "$work/node"
+check "a drive folder that does not exist: status 1" \
+  outcome 1 "drive C: is mapped to $work/nonexistent, which is not a directory" \
+  --program "$TIERCOPY" --drive "C=$work/nonexistent" "$work/node"
 check "a missing configuration file" outcome 2 "cannot read the configuration file $work/missing.cfg" \
   --config "$work/missing.cfg"
 printf '# nodes\nnode a\nlook soon\n' >"$work/bad.cfg"

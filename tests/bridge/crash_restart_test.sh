@@ -49,6 +49,27 @@ check "one log line for it" test "$(log_lines "$node: complete, ")" = 1
 check "which says an earlier bridge took it up" test "$(log_lines "request left by an earlier bridge")" = 1
 stop_bridge TERM
 
+echo "== the run ended while no bridge was up: answered from its output, not run again"
+rm -f "$work/gate" "$work/runs"
+export BRIDGE_LOG=$work/ended.log
+start_bridge --drive "C=$drive" "$node"
+ask "$node"
+wait_for_text "$work/runs" "$node" || fail "the run did not start"
+stop_bridge KILL
+rm -f "$drive/PCB/GEN/20"
+touch "$work/gate"
+wait_for_text "$node/TIERCOPY.OUT" "Normal Program Termination" || fail "the run did not end"
+sleep 0.3  # its descriptors closed
+check "the request is still taken up, unanswered" test -e "$node/TIERCOPY.RUN" -a ! -e "$node/TIERCOPY.DON"
+start_bridge --drive "C=$drive" "$node"
+check "the request is answered" answered "$node"
+check "by that one run" test "$(runs_in "$node")" = 1
+check "its console lines are complete" same_file "$node/TIERCOPY.OUT" "$work/complete"
+check "the log says so" \
+  test "$(log_lines "$node: complete (run by an earlier bridge, which ended before answering)")" = 1
+check "the security file is the run's" same_file "$drive/PCB/GEN/20" "$drive/PCB/GEN/MEMBER.TXT"
+stop_bridge TERM
+
 echo "== left at the start: an old answer beside a new request, and an answer alone"
 make_node "$drive" NODE2 3
 node2=$drive/PCB/NODE2

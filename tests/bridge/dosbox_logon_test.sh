@@ -58,4 +58,22 @@ check "the batch showed its one line" same_file "$screen" "$work/expected"
 check "nothing else changed" test "$(snapshot "$drive/PCB")" = "$before"
 check "the logon ended within the bound" test "$took" -lt 60
 
+echo "== no bridge, and a bound the batch does not know: its default, and one line saying so"
+for bound in 5s xxxxxxxxxxxx 10; do
+  rm -f "$screen"
+  crlf '@ECHO OFF' 'SET TCSHOW=C:\NODE1.TXT' "CALL C:\PCB\TIERCOPY $bound" >"$node/\$\$LOGON.BAT"
+  status=0
+  run_logon "$drive" NODE1 || status=$?
+  check "'$bound': the logon goes on" test "$status" = 0
+  crlf 'Tiercopy: TIERCOPY.BAT waits 1 to 9 steps; it does not know its argument and waits 5.' \
+    'Tiercopy: no answer from tiercopy-bridge on the host; is it running?' >"$work/expected"
+  check "'$bound': the batch said so, then gave up" same_file "$screen" "$work/expected"
+done
+rm -f "$screen"
+crlf '@ECHO OFF' 'SET TCSHOW=C:\NODE1.TXT' 'CALL C:\PCB\TIERCOPY 1' >"$node/\$\$LOGON.BAT"
+run_logon "$drive" NODE1
+crlf 'Tiercopy: no answer from tiercopy-bridge on the host; is it running?' >"$work/expected"
+check "a bound it knows: only the line of giving up" same_file "$screen" "$work/expected"
+check "nothing else changed" test "$(snapshot "$drive/PCB" | grep -v LOGON.BAT)" = "$(echo "$before" | grep -v LOGON.BAT)"
+
 finish

@@ -12,7 +12,7 @@ cleanup() {
   if [ -f "$work/run.pids" ]; then
     while read -r pid; do kill -KILL "$pid" 2>/dev/null || true; done <"$work/run.pids"
   fi
-  rm -rf "$work"
+  [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -91,7 +91,7 @@ SCRIPT
   chmod +x "$work/tiercopy-gated"
   echo "$work/tiercopy-gated"
 }
-runs_in() { grep -cxF -- "$1" "$work/runs" 2>/dev/null || true; }
+runs_in() { if [ -f "$work/runs" ]; then grep -cxF -- "$1" "$work/runs" || true; else echo 0; fi; }
 log_lines() { grep -cF -- "$1" "${BRIDGE_LOG:-$work/bridge.log}" 2>/dev/null || true; }
 
 # Starts the bridge with its log in $work/bridge.log (or $BRIDGE_LOG).

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace tiercopy::bridge;
-using tiercopy::platform::bridge::RunEnd;
 
 namespace {
 

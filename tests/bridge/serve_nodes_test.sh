@@ -73,8 +73,9 @@ echo request >"$node/TIERCOPY.REQ"
 check "the request is answered" answered "$node"
 check "the file it points to is untouched" test "$(cat "$work/elsewhere")" = keep
 check "nothing ran" test "$(cat "$work/runs")" = "$node"
-check "the log says why" test "$(log_lines "$node: not run: cannot open TIERCOPY.OUT: Too many levels of symbolic links")" = 1
-rm "$node/TIERCOPY.OUT"
+check "the log says why" test "$(log_lines "$node: not run: TIERCOPY.OUT is a link (removed)")" = 1
+check "so does the answer" has_line "$node/TIERCOPY.OUT" "tiercopy-bridge: not run: TIERCOPY.OUT is a link; see its log"
+rm -f "$node/TIERCOPY.OUT"
 
 stop_bridge TERM
 check "stopped with status 0" test "$bridge_status" = 0

@@ -35,6 +35,21 @@ ask "$node1"
 check "one that is back is served" answered "$node1"
 check "its runs: one before and one after" test "$(runs_in "$node1")" = 2
 
+echo "== a directory removed and made again is served at once, not at the next periodic look"
+stop_bridge TERM
+BRIDGE_LOG=$work/again.log start_bridge --look 600000 --drive "C=$drive" "$node1" "$node3"
+rm -rf "$node1" "$node3"
+wait_for_text "$work/again.log" "$node3: directory is missing" || fail "not reported"
+make_node "$drive" NODE1 2
+make_node "$drive" NODE3 1
+ask "$node1"
+ask "$node3"
+check "the first is answered" answered "$node1"
+check "so is the second, which shares its parent's watch" answered "$node3"
+check "both said so" test "$(BRIDGE_LOG=$work/again.log log_lines ": directory is there; served")" = 2
+stop_bridge TERM
+start_bridge --look 100 --drive "C=$drive" "$node1" "$node3"
+
 echo "== SIGTERM while idle"
 stop_bridge TERM
 check "status 0" test "$bridge_status" = 0

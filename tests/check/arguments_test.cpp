@@ -6,6 +6,7 @@
 
 #include "check/check_run.hpp"
 #include "support/node_dir.hpp"
+#include "tiercopy_version.hpp"
 
 using namespace tiercopy::check;
 using namespace tiercopy::testing;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "check/check_tool.hpp"
+#include "platform/posix/posix_facts.hpp"
+#include "platform/posix/posix_files.hpp"
 #include "support/example_node.hpp"
 #include "support/fake_platform.hpp"
 #include "support/node_dir.hpp"
@@ -17,10 +19,12 @@ TEST(CheckLineEnds, TheWindowsReportEndsEveryLineInCrLf) {
   buildExampleNode(dir, 2);
   dir.write("PCBOARD.SYS", std::string(128, ' '));  // a problem, so findings and fixes are shown too
   for (bool json : {false, true}) {
-    TestHost host(dir.path(), false, false, {{'C', dir.path()}});
+    platform::posix::PosixFiles files({{'C', dir.path()}}, dir.path());
+    platform::posix::PosixFacts facts(files.names());
+    TestHost host(files, false, false);
     check::CheckOptions options;
     options.json = json;
-    platform::Platform platform = host.platform();
+    platform::Platform platform{files, host.screen, host.keyboard, host.clock, host.streams, facts};
     EXPECT_EQ(check::runCheck(platform, options, dir.path(), true, true), 1);
     const std::string& out = host.streams.written;
     ASSERT_FALSE(out.empty());

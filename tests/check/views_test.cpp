@@ -6,6 +6,7 @@
 #include "check/check_run.hpp"
 #include "check/overlay_files.hpp"
 #include "check/read_only_files.hpp"
+#include "platform/posix/posix_facts.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "support/node_dir.hpp"
 
@@ -32,7 +33,8 @@ TEST(ReadOnlyView, RefusesAndNotesEveryChangeAndPassesReads) {
   NodeDir dir;
   dir.write("A.TXT", "kept\r\n");
   platform::posix::PosixFiles host({}, dir.path());
-  check::ReadOnlyFiles view(host);
+  platform::posix::PosixFacts facts(host.names());
+  check::ReadOnlyFiles view(host, facts);
   const std::string a = dir.dosPath() + "\\A.TXT";
   const std::string b = dir.dosPath() + "\\B.TXT";
   const Snapshot before = snapshot(dir.path());
@@ -59,7 +61,8 @@ TEST(OverlayView, KeepsWritesCreatesAndDeletesInMemory) {
   dir.write("FIXED.TXT", "read-only\r\n");
   dir.makeReadOnly("FIXED.TXT");
   platform::posix::PosixFiles host({}, dir.path());
-  check::ReadOnlyFiles view(host);
+  platform::posix::PosixFacts facts(host.names());
+  check::ReadOnlyFiles view(host, facts);
   const Snapshot before = snapshot(dir.path());
   const std::string base = dir.dosPath() + "\\";
   {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -47,6 +49,29 @@ std::string trapped(int number, bool writing) {
          " \r\n\r\n\r\n\r\n";
 }
 
+// With TIERCOPY_DAMAGED_NODES set, each damaged node is copied there before
+// its run, as NAME/, with NAME.info: the directory the run is in and the
+// drive variables, paths below the node as @/..., and whether the fixture
+// holds something alive (a lock, a mount, a deleted working directory) that
+// a copy lacks.
+void keepDamagedNode(std::size_t index, const MadeFixture& made) {
+  const char* keep = std::getenv("TIERCOPY_DAMAGED_NODES");
+  if (keep == nullptr) return;
+  namespace fs = std::filesystem;
+  const std::string& root = made.dir.path();
+  const fs::path target = fs::path(keep) / fixtureTestName(index);
+  fs::create_directories(target);
+  fs::copy(root, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  auto below = [&](const std::string& path) {
+    return path.compare(0, root.size(), root) == 0 ? "@" + path.substr(root.size()) : path;
+  };
+  std::ofstream info(target.string() + ".info");
+  info << "where " << below(made.where) << "\n";
+  for (const auto& [name, value] : made.env) info << "env " << name << " " << below(value) << "\n";
+  const Held& held = made.held;
+  info << "held " << (held.locks.empty() && held.mounts.empty() && !held.deleted ? 0 : 1) << "\n";
+}
+
 TEST(ErrorTable, EveryRowHasAFixtureAndEveryFixtureARow) {
   const auto table = loadTable();
   ASSERT_FALSE(table.empty()) << "cannot read " << TIERCOPY_ERROR_TABLE;
@@ -71,6 +96,7 @@ TEST_P(ErrorTableRun, TheNodeGivesItsNumberOnTheConsoleAndInTheLog) {
   ASSERT_TRUE(table.count(fixture.number)) << fixture.number << " is not in the table";
   MadeFixture made(fixture);
   if (made.held.skipped) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  keepDamagedNode(GetParam(), made);
   const NodeDir& dir = made.dir;
   const std::string& where = made.where;
   const Env& env = made.env;

@@ -1,5 +1,9 @@
 #include "support/host_files.hpp"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/posix/posix_files.hpp"
 #include "posix/open_descriptors.hpp"
 
@@ -11,5 +15,17 @@ std::unique_ptr<platform::Files> makeHostFiles(std::map<char, std::string> drive
 }
 
 int openHostHandles() { return openDescriptors(); }
+
+PlantedLinks::~PlantedLinks() = default;
+
+bool PlantedLinks::link(const std::string& link, const std::string& target) {
+  const auto parent = std::filesystem::path(link).parent_path();
+  const std::string relative = std::filesystem::path(target).lexically_relative(parent).string();
+  return ::symlink(relative.c_str(), link.c_str()) == 0;
+}
+
+bool PlantedLinks::hardLink(const std::string& link, const std::string& target) {
+  return ::link(target.c_str(), link.c_str()) == 0;
+}
 
 }  // namespace tiercopy::testing

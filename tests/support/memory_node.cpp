@@ -6,6 +6,10 @@ MemoryNode::MemoryNode(std::string directory) : directory_(std::move(directory))
 
 std::string MemoryNode::dosName(const std::string& name) const { return directory_ + "\\" + dosSpelling(name); }
 
+void MemoryNode::writeAt(const std::string& name, std::size_t offset, const std::string& bytes) const {
+  write(name, std::string(offset, '\0') + bytes);
+}
+
 void MemoryNode::write(const std::string& name, const std::string& bytes) const {
   memory_.writeFile(dosName(name), bytes);
 }

@@ -12,6 +12,7 @@ class MemoryNode : public Node {
   explicit MemoryNode(std::string directory = "C:\\NODE");
 
   void write(const std::string& name, const std::string& bytes) const override;
+  void writeAt(const std::string& name, std::size_t offset, const std::string& bytes) const override;
   std::optional<std::string> read(const std::string& name) const override;
   bool exists(const std::string& name) const override;
   void makeReadOnly(const std::string& name) const override;

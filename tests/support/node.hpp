@@ -19,6 +19,10 @@ class Node {
   virtual ~Node() = default;
 
   virtual void write(const std::string& name, const std::string& bytes) const = 0;
+  // A new file of offset + bytes.size() bytes that holds bytes at offset and
+  // zeros before: a hole, where the host has them, so a large users file
+  // costs no disk.
+  virtual void writeAt(const std::string& name, std::size_t offset, const std::string& bytes) const = 0;
   virtual std::optional<std::string> read(const std::string& name) const = 0;
   virtual bool exists(const std::string& name) const = 0;
   virtual void makeReadOnly(const std::string& name) const = 0;

@@ -57,6 +57,13 @@ std::string NodeDir::dosPath() const {
 
 void NodeDir::write(const std::string& name, const std::string& bytes) const { writeHostFile(file(name), bytes); }
 
+void NodeDir::writeAt(const std::string& name, std::size_t offset, const std::string& bytes) const {
+  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+  out.seekp(static_cast<std::streamoff>(offset));
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + file(name));
+}
+
 std::optional<std::string> NodeDir::read(const std::string& name) const {
   if (!exists(name)) return std::nullopt;
   return readHostFile(file(name));

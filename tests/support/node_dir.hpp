@@ -21,6 +21,7 @@ class NodeDir : public Node {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
   void write(const std::string& name, const std::string& bytes) const override;
+  void writeAt(const std::string& name, std::size_t offset, const std::string& bytes) const override;
   std::optional<std::string> read(const std::string& name) const override;
   bool exists(const std::string& name) const override;
   void makeReadOnly(const std::string& name) const override;

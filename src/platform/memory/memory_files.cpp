@@ -86,12 +86,20 @@ std::optional<std::string> MemoryFiles::currentDirectory(char drive) {
 }
 
 Result<Opened> MemoryFiles::open(const std::string& path, Access access, Sharing, Disposition disposition) {
-  const bool create = disposition == Disposition::OpenOrCreate;
-  log(std::string("open ") + path + " " + accessName(access) + (create ? " create" : ""));
+  const bool create = disposition != Disposition::OpenExisting;
+  const bool replace = disposition == Disposition::Replace;
+  log(std::string("open ") + path + " " + accessName(access) + (replace ? " replace" : create ? " create" : ""));
   if (directories_.count(parentOf(path)) == 0) return Cause::PathNotFound;
   if (directories_.count(path) != 0) return Cause::AccessDenied;
   if (handleLimit_ != 0 && handles_.size() >= handleLimit_) return Cause::NoHandles;
   auto it = files_.find(path);
+  if (replace && it != files_.end()) {
+    // Deleted first, as a delete would be.
+    if (it->second.readOnly) return Cause::AccessDenied;
+    if (it->second.heldByOther) return Cause::SharingViolation;
+    files_.erase(it);
+    it = files_.end();
+  }
   if (it == files_.end()) {
     if (!create) return Cause::FileNotFound;
     it = files_.emplace(path, File{}).first;
@@ -185,6 +193,27 @@ Result<std::vector<std::string>> MemoryFiles::findFiles(const std::string& direc
     if (name.find('\\') == std::string::npos && matchesPattern(name, pattern)) names.push_back(std::move(name));
   }
   return names;
+}
+
+Result<FileFacts> MemoryFiles::describe(const std::string& path) {
+  log("describe " + path);
+  const std::string parent = parentOf(path);
+  if (directories_.count(parent) == 0) return Cause::PathNotFound;
+  FileFacts facts;
+  facts.hostPath = path;
+  if (directories_.count(path) != 0) {
+    facts.exists = facts.directory = true;
+    facts.opening = facts.removing = Cause::AccessDenied;
+    return facts;
+  }
+  auto it = files_.find(path);
+  if (it == files_.end()) return facts;
+  facts.exists = facts.regular = true;
+  facts.readOnly = it->second.readOnly;
+  facts.size = static_cast<std::uint32_t>(it->second.bytes.size());
+  if (it->second.readOnly) facts.opening = facts.removing = Cause::AccessDenied;
+  if (it->second.heldByOther) facts.opening = facts.removing = Cause::SharingViolation;
+  return facts;
 }
 
 }  // namespace tiercopy::platform::memory

@@ -16,7 +16,7 @@
 
 namespace tiercopy::platform::memory {
 
-class MemoryFiles : public Files {
+class MemoryFiles : public Files, public FileInspector {
  public:
   // The working directory is a normalised DOS name ("C:\NODE"); it and the
   // roots of its drive exist from the start.
@@ -57,6 +57,8 @@ class MemoryFiles : public Files {
   Result<std::uint32_t> size(Handle handle) override;
   std::optional<Cause> remove(const std::string& path) override;
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
+  // The host path is the DOS name itself; there are no owners or modes.
+  Result<FileFacts> describe(const std::string& path) override;
 
  private:
   struct File {

@@ -6,6 +6,7 @@
 
 #include "platform/allocation_hook.hpp"
 #include "platform/host.hpp"
+#include "platform/posix/posix_facts.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/posix_host.hpp"
 #include "platform/posix/terminal_display.hpp"
@@ -29,11 +30,12 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
     canonical = true;
   }
   posix::PosixFiles files(posix::PosixFiles::drivesFromEnvironment(), workingDirectory, canonical);
+  posix::PosixFacts facts(files.names());
   posix::PosixStreams streams;
   auto display = posix::TerminalDisplay::forProcess(streams.stdoutIsConsole());
   posix::PosixKeyboard keyboard;
   posix::PosixClock clock;
-  Platform platform{files, display, keyboard, clock, streams};
+  Platform platform{files, display, keyboard, clock, streams, facts};
   return body(platform);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/allocation_hook.hpp"
 #include "platform/host.hpp"
 #include "platform/win32/console_display.hpp"
+#include "platform/win32/win32_facts.hpp"
 #include "platform/win32/win32_files.hpp"
 #include "platform/win32/win32_host.hpp"
 
@@ -17,11 +18,12 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   if (options.shieldRun) win32::ignoreBreaks();
   const std::string workingDirectory = options.workingDirectory ? *options.workingDirectory : win32::processDirectory();
   win32::Win32Files files(win32::Win32Files::drivesFromEnvironment(), workingDirectory);
+  win32::Win32Facts facts(files.names());
   win32::Win32Streams streams;
   auto display = win32::ConsoleDisplay::forProcess(streams.stdoutIsConsole());
   win32::Win32Keyboard keyboard;
   win32::Win32Clock clock;
-  Platform platform{files, display, keyboard, clock, streams};
+  Platform platform{files, display, keyboard, clock, streams, facts};
   return body(platform);
 }
 

@@ -1,13 +1,14 @@
 // DOS file services on a Windows host. Drive letters are the system's own,
 // or the host directories that TIERCOPY_DRIVE_<letter> names; DOS names
-// resolve component by component with DOS forms shaped here (never the
-// system's short names), and system error codes become DOS causes.
+// resolve by the rules of the name resolver, and system error codes become
+// DOS causes.
 #pragma once
 
 #include <map>
 #include <string>
 
 #include "platform/platform.hpp"
+#include "platform/win32/win32_names.hpp"
 
 namespace tiercopy::platform::win32 {
 
@@ -15,13 +16,14 @@ class Win32Files : public Files {
  public:
   // Drive roots and the working directory are host paths in UTF-8. With no
   // drive given, the letters are the system's drives.
-  Win32Files(std::map<char, std::string> drives, const std::string& workingDirectory);
+  Win32Files(std::map<char, std::string> drives, const std::string& workingDirectory)
+      : names_(std::move(drives), workingDirectory) {}
 
-  // Drive roots named by TIERCOPY_DRIVE_A to TIERCOPY_DRIVE_Z in the environment.
-  static std::map<char, std::string> drivesFromEnvironment();
+  static std::map<char, std::string> drivesFromEnvironment() { return Win32Names::drivesFromEnvironment(); }
+  Win32Names& names() { return names_; }
 
-  std::optional<char> currentDrive() override;
-  std::optional<std::string> currentDirectory(char drive) override;
+  std::optional<char> currentDrive() override { return names_.drives().currentDrive(); }
+  std::optional<std::string> currentDirectory(char drive) override { return names_.drives().currentDirectory(drive); }
   bool sharingAvailable() override { return true; }
 
   Result<Opened> open(const std::string& path, Access access, Sharing sharing,
@@ -37,35 +39,22 @@ class Win32Files : public Files {
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:
-  struct Resolved {
-    std::wstring directory;  // full host path, without the \\?\ form
-    std::wstring name;       // the host entry of the last component, or the component itself
-    std::string component;   // the last DOS component ("" for a directory)
-    bool exists = false;     // whether the last component names an entry
-    std::wstring path() const;
-  };
-  // Where a normalised DOS name lies on the host; the last component need not exist.
-  Result<Resolved> resolve(const std::string& path);
-  // Opens what resolve found, or creates it when it found nothing.
-  Result<Opened> openHost(const Resolved& target, Access access);
-  const std::optional<std::wstring>& driveRoot(char drive);
-  // The DOS form of a host path below a drive root ("" for the root).
-  std::optional<std::string> dosDirectory(const std::wstring& root, const std::wstring& path);
+  // Opens what resolve found, or creates it when it found nothing; writes:
+  // the open may write what it reaches. Replace deletes what stands there first.
+  Result<Opened> openHost(const Win32Names::Resolved& target, Access access, bool writes, bool replace);
+  std::optional<Cause> removeForReplace(const std::string& directory, const std::string& name);
+  // Whether an open handle reached its file through a link at the name.
+  bool reachedThroughLink(void* file, const std::string& directory, const std::string& name);
+  // Whether an open handle's file lies on a mapped drive.
+  bool onMappedDrive(void* file);
+  // Where a handle's file is, as the system names it after every link.
+  static std::string finalPath(void* handle);
+  // The same for a host folder, asked once.
+  const std::string& finalDirectory(const std::string& directory);
 
-  // The host entry of a directory that a DOS component names: the entry
-  // whose name equals it (case does not count) first, else the first in
-  // code-unit order whose DOS form equals it; nothing when there is none, a
-  // cause when the directory cannot be read.
-  Result<std::optional<std::wstring>> findEntry(const std::wstring& directory, const std::string& component);
+  std::map<std::string, std::string> finalDirectories_;
 
-  std::map<char, std::wstring> drives_;
-  std::wstring workingDirectory_;
-  std::map<char, std::optional<std::wstring>> roots_;
-  std::optional<std::optional<char>> currentDrive_;
-  std::map<char, std::optional<std::string>> currentDirectories_;
-  // Directories already found, by DOS prefix: the program never creates or
-  // removes directories.
-  std::map<std::string, std::wstring, std::less<>> directories_;
+  Win32Names names_;
 };
 
 }  // namespace tiercopy::platform::win32

@@ -47,8 +47,10 @@ Status checkNotHeldElsewhere(const FileContext& files, const std::string& normal
   return {};
 }
 
-Outcome<platform::Opened> systemOpen(FileContext& files, const std::string& path, ChannelMode mode, CallSite where) {
-  auto opened = files.host.open(path, accessFor(mode), sharingFor(mode), dispositionFor(mode));
+Outcome<platform::Opened> systemOpen(FileContext& files, const std::string& path, ChannelMode mode, CallSite where,
+                                     bool fresh) {
+  auto opened =
+      files.host.open(path, accessFor(mode), sharingFor(mode), fresh ? Disposition::Replace : dispositionFor(mode));
   if (opened.ok()) return opened.value();
   std::uint16_t number = refusalNumber(FileOperation::Open, mode, opened.cause());
   if (number == kAskWriteOnly) {

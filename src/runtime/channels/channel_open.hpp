@@ -19,8 +19,10 @@ Status checkNotHeldElsewhere(const FileContext& files, const std::string& normal
 
 // Opens the file for the mode, creating it when the mode allows; fails with
 // the number the refusal maps to. Input reads, output writes, append and
-// record files read and write (record files denying others nothing).
-Outcome<platform::Opened> systemOpen(FileContext& files, const std::string& path, ChannelMode mode, CallSite where);
+// record files read and write (record files denying others nothing). A
+// fresh file replaces whatever file stood at the name.
+Outcome<platform::Opened> systemOpen(FileContext& files, const std::string& path, ChannelMode mode, CallSite where,
+                                     bool fresh = false);
 
 // Enters an opened file in the table; 7 (and the handle closed) without memory.
 Outcome<Channel*> enterChannel(FileContext& files, int channel, ChannelMode mode, platform::Handle handle,

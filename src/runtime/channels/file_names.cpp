@@ -2,14 +2,13 @@
 
 #include <array>
 
+#include "platform/ascii.hpp"
 #include "platform/dos_name.hpp"
 #include "runtime/values/text.hpp"
 
 namespace tiercopy::runtime {
 
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -33,7 +32,7 @@ bool isDeviceName(std::string_view name) {
                                                             "LPT1", "LPT2", "LPT3", "PIPE"};
   if (name.size() < 5 || name[4] != ':') return false;
   std::string head;
-  for (char c : name.substr(0, 4)) head += upper(c);
+  for (char c : name.substr(0, 4)) head += platform::upperAscii(c);
   for (auto device : kDevices) {
     if (head == device) return true;
   }
@@ -46,7 +45,7 @@ Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform:
   char drive;
   std::string_view rest;
   if (name.size() >= 2 && name[1] == ':') {
-    drive = upper(name[0]);
+    drive = platform::upperAscii(name[0]);
     rest = name.substr(2);
   } else {
     auto current = host.currentDrive();

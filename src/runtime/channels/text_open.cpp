@@ -36,10 +36,12 @@ Status openForInput(FileContext& files, std::string_view name, int channel, Call
   return {};
 }
 
-Status openForOutput(FileContext& files, std::string_view name, int channel, CallSite where) {
+namespace {
+
+Status openOutput(FileContext& files, std::string_view name, int channel, CallSite where, bool fresh) {
   TIERCOPY_TAKE(std::string normalised, checkNameAndChannel(files, name, channel, where));
   TIERCOPY_TRY(checkNotHeldElsewhere(files, normalised, where));
-  TIERCOPY_TAKE(const platform::Opened opened, systemOpen(files, normalised, ChannelMode::Output, where));
+  TIERCOPY_TAKE(const platform::Opened opened, systemOpen(files, normalised, ChannelMode::Output, where, fresh));
   TIERCOPY_TAKE(Channel* entry,
                 enterChannel(files, channel, ChannelMode::Output, opened.handle, std::move(normalised), where));
   // A file that was empty at the open has nothing to cut: the cut before
@@ -47,6 +49,16 @@ Status openForOutput(FileContext& files, std::string_view name, int channel, Cal
   entry->pendingTruncation = opened.size != 0;
   entry->sizeAtOpen = opened.size;
   return {};
+}
+
+}  // namespace
+
+Status openForOutput(FileContext& files, std::string_view name, int channel, CallSite where) {
+  return openOutput(files, name, channel, where, false);
+}
+
+Status openForFreshOutput(FileContext& files, std::string_view name, int channel, CallSite where) {
+  return openOutput(files, name, channel, where, true);
 }
 
 Status openForAppend(FileContext& files, std::string_view name, int channel, CallSite where) {

@@ -66,7 +66,6 @@ Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where) 
   return joined;
 }
 
-void assignText(Text& destination, std::string_view value) { destination.assign(value); }
 
 void exchangeTexts(Text& a, Text& b) noexcept { a.swap(b); }
 

@@ -38,7 +38,6 @@ Outcome<std::int16_t> characterCode(std::string_view text, CallSite where = Call
 Outcome<Text> repeatedText(std::int16_t count, std::string_view text, CallSite where = CallSite::current());
 // Fails with 5 when the result would exceed 32,767 bytes.
 Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where = CallSite::current());
-void assignText(Text& destination, std::string_view value);
 void exchangeTexts(Text& a, Text& b) noexcept;
 
 }  // namespace tiercopy::runtime

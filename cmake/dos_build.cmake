@@ -1,0 +1,15 @@
+# The DOS build: TIERCOPY.EXE from the core with the host and runtime of
+# src/platform/dos, and the small DOS programs of the DOSBox tests.
+set(CMAKE_EXECUTABLE_SUFFIX .EXE)
+
+# A DOS program of the given sources, with the runtime, relinked when the
+# linker script changes.
+function(tiercopy_dos_program target output)
+  add_executable(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE tiercopy_dos_runtime)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output}
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/dos/runtime/dos_exe.ld)
+endfunction()
+enable_testing()
+add_subdirectory(src)
+add_subdirectory(tests/dos)

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Checks TIERCOPY.EXE, run in a headless DOSBox, against the Linux program:
+# the same console bytes, node files and log lines (apart from the date) on
+# the example node for callers 0 to 6, and on every damaged node of the
+# error-table test. Where DOS itself decides otherwise, the node is named
+# with the reason and must differ; a node whose fixture holds a lock or a
+# mount or a deleted working directory alive is named and left out (a copy
+# has none of them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux=$root/build/release/tiercopy
+dos=$root/build/dos/TIERCOPY.EXE
+sysop=$root/build/release/tiercopy_sysop_tests
+for program in "$linux" "$dos" "$sysop"; do
+  [ -f "$program" ] || { echo "missing $program: build the release (with tests) and dos presets first" >&2; exit 1; }
+done
+# Short names: the Linux program sees each folder by its DOS form.
+work=$(mktemp -d /tmp/tcdXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# Nodes where DOS decides otherwise, and why.
+memory="DOS memory: a text past about 16 KiB cannot double in the 64 KiB data segment, so 7 comes before the 5 of its length"
+declare -A dos_decides=(
+  [E5_a_PCBOARD_DAT_line_of_40_000_bytes]=$memory
+  [E5_a_template_line_of_40_000_bytes]=$memory
+  [E5_a_TIERCOPY_CFG_field_of_40_000_bytes]=$memory
+  [E57_a_template_whose_reads_fail_with_an_I_O_error]="DOSBox sees a host file of size 0 whose reads fail as an empty file"
+  [E68_drive_C__mapped_to_a_folder_that_does_not_hold_the_node]="DOS has no drive variables: the node directory is always on a drive"
+  [E68_a_node_directory_whose_name_has_no_DOS_form]="DOSBox gives the name an 8.3 name of its own (MY~1.DIR), so the directory has a DOS form"
+)
+# DOSBox run by root opens a host file without write permission for writing.
+if [ "$(id -u)" = 0 ]; then
+  for name in E75_a_read_only_PCBOARD_SYS E75_a_read_only_users_file E75_a_read_only_TIERCOPY_CFG \
+    E75_a_read_only_OLDFILE____ E75_a_read_only_previous_security_file E75_a_read_only_security_file; do
+    dos_decides[$name]="DOSBox run by root shows no read-only attribute: the host file is written"
+  done
+fi
+# Where the run is on DOS when that is not the directory's own name.
+declare -A dos_where=(
+  [E68_a_node_directory_whose_name_has_no_DOS_form]='C:\MY~1.DIR'
+)
+
+undated() {  # node dir: the log's first line holds the time of the run
+  [ ! -f "$1/TIERCOPY.ERR" ] || sed -i 's/ on [0-9-]* at [0-9:]* / on DATE at TIME /' "$1/TIERCOPY.ERR"
+}
+
+# The Linux program in a node directory, with drive variables.
+run_linux() {  # dir out env...
+  local dir=$1 out=$2
+  shift 2
+  (cd "$dir" && env "$@" setsid -w "$linux" </dev/null >>"$out" 2>/dev/null)
+}
+
+# TIERCOPY.EXE in DOSBox, its output redirected: the drive folder mounted as C:.
+run_dos() {  # drive dosdir out
+  bash scripts/dosbox.sh -m "c=$1" -w "$2" -o "$work/y" -p "$dos" -- 'TIERCOPY > Y:\OUT.TXT'
+  cat "$work/y/OUT.TXT" >>"$3"
+  rm -rf "$work/y"
+}
+
+same() {  # a b: console bytes and node files
+  cmp -s "$1.out" "$2.out" && diff -r "$1" "$2" >/dev/null
+}
+
+echo "== the example node, callers 0 to 6"
+caller_of() {  # file record: the caller's record in a copy of PCBOARD.SYS
+  printf "$(printf '\\%03o' "$2")\\000" | dd of="$1" bs=1 seek=23 conv=notrunc status=none
+}
+for record in 0 1 2 3 4 5; do
+  for side in linux dos; do
+    mkdir -p "$work/$side-$record" && cp -R examples/node/. "$work/$side-$record/"
+  done
+  # Two runs each, as at two logons: the second deletes what the first wrote.
+  node=$work/linux-$record/C/PCB/NODE1
+  for caller in "$record" $((record + 1)); do
+    caller_of "$node/PCBOARD.SYS" "$caller"
+    run_linux "$node" "$work/linux-$record.out" "TIERCOPY_DRIVE_C=$work/linux-$record/C"
+  done
+  node=$work/dos-$record/C/PCB/NODE1
+  for caller in "$record" $((record + 1)); do
+    caller_of "$node/PCBOARD.SYS" "$caller"
+    run_dos "$work/dos-$record/C" 'C:\PCB\NODE1' "$work/dos-$record.out"
+  done
+  for side in linux dos; do undated "$work/$side-$record/C/PCB/NODE1"; done
+  same "$work/linux-$record" "$work/dos-$record" || {
+    diff "$work/linux-$record.out" "$work/dos-$record.out" || true
+    diff -r "$work/linux-$record" "$work/dos-$record" || true
+    echo "caller $record: TIERCOPY.EXE differs from the Linux program" >&2
+    exit 1
+  }
+done
+echo "the same console bytes, node files and log lines for callers 0 to 6"
+
+echo "== the damaged nodes of the error-table test"
+TIERCOPY_DAMAGED_NODES=$work/damaged "$sysop" --gtest_filter='Fixtures/ErrorTableRun.*' >/dev/null
+agreed=0 decided=0 held=0 count=0
+for info in "$work"/damaged/*.info; do
+  name=$(basename "$info" .info)
+  count=$((count + 1))
+  l=$work/l$count d=$work/d$count
+  if grep -qx 'held 1' "$info"; then
+    echo "  left out: $name (its fixture holds a lock, a mount or a deleted directory that a copy lacks)"
+    held=$((held + 1))
+    continue
+  fi
+  where=$(awk '$1 == "where" { print $2 }' "$info")
+  rel=${where#@}
+  cp -a "$work/damaged/$name" "$l" && cp -a "$work/damaged/$name" "$d"
+  envs=()
+  while read -r _ variable value; do envs+=("$variable=$l${value#@}"); done < <(grep '^env ' "$info" || true)
+  run_linux "$l$rel" "$l.out" "${envs[@]}"
+  # On DOS the node is drive C:, the directory named as DOS names it.
+  dosdir=${dos_where[$name]:-C:$(echo "${rel:-/}" | tr '/' '\\' | tr '[:lower:]' '[:upper:]')}
+  run_dos "$d" "$dosdir" "$d.out"
+  undated "$l$rel" && undated "$d$rel"
+  if same "$l" "$d"; then
+    agreed=$((agreed + 1))
+    [ -z "${dos_decides[$name]:-}" ] || { echo "$name: the same on DOS, though listed as DOS's own decision" >&2; exit 1; }
+  elif [ -n "${dos_decides[$name]:-}" ]; then
+    echo "  DOS decides otherwise: $name: ${dos_decides[$name]}"
+    decided=$((decided + 1))
+  else
+    diff "$l.out" "$d.out" || true
+    diff -r "$l" "$d" || true
+    echo "$name: TIERCOPY.EXE differs from the Linux program" >&2
+    exit 1
+  fi
+done
+echo "damaged nodes: $agreed the same, $decided decided by DOS, $held left out"
+
+echo "== where DOS decides otherwise by design"
+# Line 29 ends in blanks: DOS drops them and opens USERS; the Linux host
+# creates an empty "USERS  " and reads level 0.
+for side in l d; do
+  mkdir -p "$work/b$side" && cp -R examples/node/. "$work/b$side/"
+  awk 'NR == 29 { printf "%s  \r\n", substr($0, 1, length($0) - 1); next } { print }' \
+    "$work/b$side/C/PCB/NODE1/PCBOARD.DAT" >"$work/dat" && mv "$work/dat" "$work/b$side/C/PCB/NODE1/PCBOARD.DAT"
+done
+run_linux "$work/bl/C/PCB/NODE1" "$work/bl.out" "TIERCOPY_DRIVE_C=$work/bl/C"
+run_dos "$work/bd/C" 'C:\PCB\NODE1' "$work/bd.out"
+[ -f "$work/bl/C/PCB/MAIN/USERS  " ] && [ -f "$work/bl/C/PCB/GEN/0" ] && [ -f "$work/bd/C/PCB/GEN/20" ] &&
+  [ ! -e "$work/bd/C/PCB/MAIN/USERS  " ] ||
+  { echo "line 29 with trailing blanks: not as docs/dos.md says" >&2; exit 1; }
+echo "  line 29 with trailing blanks: DOS opens USERS (level 20); Linux makes an empty 'USERS  ' (level 0)"
+# A template with a long host name: Linux finds it by its eight-and-three
+# form, DOSBox only by a short name of its own.
+for side in l d; do
+  mkdir -p "$work/n$side" && cp -R examples/node/. "$work/n$side/"
+  mv "$work/n$side/C/PCB/GEN/MEMBER.TXT" "$work/n$side/C/PCB/GEN/membertemplate"
+  sed -i 's/"MEMBER.TXT"/"MEMBERTE.MPL"/' "$work/n$side/C/PCB/NODE1/TIERCOPY.CFG"
+done
+run_linux "$work/nl/C/PCB/NODE1" "$work/nl.out" "TIERCOPY_DRIVE_C=$work/nl/C"
+run_dos "$work/nd/C" 'C:\PCB\NODE1' "$work/nd.out"
+grep -q 'Normal Program Termination' "$work/nl.out" && grep -q 'Error # 53' "$work/nd.out" ||
+  { echo "a long template name: not as docs/dos.md says" >&2; exit 1; }
+echo "  a template named membertemplate: Linux finds it as MEMBERTE.MPL, DOSBox knows it only as MEMBER~1 (53)"

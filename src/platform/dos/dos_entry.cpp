@@ -1,0 +1,25 @@
+#include "platform/allocation_hook.hpp"
+#include "platform/dos/dos_files.hpp"
+#include "platform/dos/dos_host.hpp"
+#include "platform/dos/runtime/heap.hpp"
+#include "platform/dos/video_display.hpp"
+#include "platform/host.hpp"
+
+namespace tiercopy::platform {
+
+// The node directory is DOS's current directory; a directory in the options
+// is a host path, which DOS has none of.
+int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  // The core throws nothing: a refused allocation frees the run's reserve and is tried again.
+  dos::setAllocationFailureHandler(releaseMemoryReserve);
+  if (options.shieldRun) dos::shieldRun();
+  dos::DosFiles files;
+  dos::DosStreams streams;
+  dos::VideoDisplay display;
+  dos::BiosKeyboard keyboard;
+  dos::DosClock clock;
+  Platform platform{files, display, keyboard, clock, streams};
+  return body(platform);
+}
+
+}  // namespace tiercopy::platform

@@ -1,0 +1,20 @@
+// What a Windows host tells of a file: its kind, size and attributes. It
+// has no owners and modes to tell; the read-only attribute is what refuses
+// a write or a delete.
+#pragma once
+
+#include "platform/platform.hpp"
+#include "platform/win32/win32_names.hpp"
+
+namespace tiercopy::platform::win32 {
+
+class Win32Facts : public FileInspector {
+ public:
+  explicit Win32Facts(Win32Names& names) : names_(names) {}
+  Result<FileFacts> describe(const std::string& path) override;
+
+ private:
+  Win32Names& names_;
+};
+
+}  // namespace tiercopy::platform::win32
