@@ -33,6 +33,7 @@ std::optional<fs::path> childCaseAside(const fs::path& directory, std::string_vi
 
 HostEntry hostEntry(const std::string& hostPath) {
   HostEntry entry;
+  if (hostPath.empty()) return entry;
   std::error_code error;
   const fs::file_status own = fs::symlink_status(hostPath, error);
   if (error) return entry;
@@ -51,6 +52,8 @@ HostEntry hostEntry(const std::string& hostPath) {
 }
 
 bool liesIn(const std::string& path, const std::string& directory) {
+  // An empty path makes some libraries throw even where an error code is given.
+  if (path.empty() || directory.empty()) return false;
   std::error_code error;
   const fs::path where = fs::weakly_canonical(path, error);
   if (error) return false;
@@ -78,6 +81,7 @@ std::optional<std::string> findBelow(const std::string& root, std::string_view d
 }
 
 std::optional<std::uint64_t> freeBytes(const std::string& directory) {
+  if (directory.empty()) return std::nullopt;
   std::error_code error;
   const fs::space_info space = fs::space(directory, error);
   if (error || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;

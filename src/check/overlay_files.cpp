@@ -20,11 +20,6 @@ namespace {
 constexpr std::int64_t kBlock = 4096;
 std::int64_t blocksOf(std::size_t bytes) { return (static_cast<std::int64_t>(bytes) + kBlock - 1) / kBlock * kBlock; }
 
-std::string hostParent(const std::string& hostPath) {
-  auto split = hostPath.rfind('/');
-  if (split == std::string::npos) return "";
-  return split == 0 ? "/" : hostPath.substr(0, split);
-}
 
 }  // namespace
 
@@ -196,7 +191,7 @@ Result<std::size_t> OverlayFiles::readHost(Node& node, Handle handle, std::uint3
 }
 
 std::optional<std::int64_t>& OverlayFiles::roomFor(const std::string& hostPath) {
-  const std::string directory = hostParent(hostPath);
+  const std::string directory = hostParentOf(hostPath);
   auto known = room_.find(directory);
   if (known != room_.end()) return known->second;
   auto free = freeBytes(directory);
@@ -292,7 +287,7 @@ Result<std::vector<std::string>> OverlayFiles::findFiles(const std::string& dire
   auto where = below_.describe(directory);
   if (!where.ok()) return names;
   for (const auto& [key, node] : nodes_) {
-    if (node.present && !node.facts.exists && hostParent(key) == where.value().hostPath &&
+    if (node.present && !node.facts.exists && hostParentOf(key) == where.value().hostPath &&
         platform::matchesPattern(node.component, pattern)) {
       names.push_back(node.component);
     }
