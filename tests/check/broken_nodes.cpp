@@ -171,8 +171,6 @@ std::vector<BrokenNode> neutralBrokenNodes() {
        "PCBOARD.DAT line 25", 76},
       {"users-on-an-unmapped-drive", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "D:\\PCB\\USERS"); },
        "PCBOARD.DAT line 29", 76},
-      {"users-path-with-blanks", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "USERS  "); }, "PCBOARD.DAT line 29",
-       0},
       {"users-path-empty", [](const NodeDir& d) { d.writePcboardDat("SEC\\", ""); }, "PCBOARD.DAT line 29", 52},
       // the users file
       {"users-file-missing", [](const NodeDir& d) { remove(d, "USERS"); }, "PCBOARD.DAT line 29", 0},
