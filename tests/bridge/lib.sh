@@ -6,7 +6,6 @@ set -euo pipefail
 
 work=$(mktemp -d /tmp/tcbrXXXXXX)
 bridge_pid=
-failures=0
 cleanup() {
   if [ -n "$bridge_pid" ]; then kill -KILL "$bridge_pid" 2>/dev/null || true; fi
   if [ -f "$work/run.pids" ]; then
@@ -16,22 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-check() {  # description command...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
-finish() {
-  if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-  fi
-  echo "all checks passed"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 need_dosbox() {
   if ! command -v dosbox >/dev/null; then

@@ -5,24 +5,8 @@ export TIERCOPY_DOS_BUILD=$DOS_BUILD
 
 work=$(mktemp -d /tmp/tcdosXXXXXX)
 trap 'rm -rf "$work"' EXIT
-failures=0
 
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-check() {  # description command...
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else fail "$what"; fi
-}
-finish() {
-  if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-  fi
-  echo "all checks passed"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 command -v dosbox >/dev/null || { echo "SKIPPED: dosbox is not installed (bash scripts/deps.sh dos)"; exit 77; }
 
