@@ -70,8 +70,7 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tiercopy_version_resou
 # Programs installed to the binary directory land beside tiercopy.exe.
 set(CMAKE_INSTALL_BINDIR .)
 
-install(TARGETS tiercopy RUNTIME DESTINATION .)
-# tiercopy-check.exe joins the programs here once it works on Windows.
+install(TARGETS tiercopy tiercopy-check RUNTIME DESTINATION .)
 install(FILES ${package_text} DESTINATION .)
 install(DIRECTORY examples/nodes/ DESTINATION EXAMPLE)
 install(FILES examples/bridge/start-tiercopy-bridge.cmd examples/dos/TIERCOPY.BAT DESTINATION .)

@@ -51,7 +51,7 @@ top=$(basename "$zip" .zip)
 # The zip: the programs (the DOS one in DOS), README.TXT, the three manual
 # pages as text, the bridge's files, the licence, and examples/nodes as EXAMPLE.
 expected=$( (printf "$top/%s\n" DOS/TIERCOPY.EXE LICENSE.TXT README.TXT TIERCOPY-BRIDGE.TXT TIERCOPY-CHECK.TXT TIERCOPY.BAT \
-  TIERCOPY.TXT start-tiercopy-bridge.cmd tiercopy-bridge.conf tiercopy-bridge.exe tiercopy.exe \
+  TIERCOPY.TXT start-tiercopy-bridge.cmd tiercopy-bridge.conf tiercopy-bridge.exe tiercopy-check.exe tiercopy.exe \
   windows-start-at-logon.txt
   find examples/nodes -type f | sed "s|^examples/nodes|$top/EXAMPLE|") | LC_ALL=C sort)
 mkdir "$work/zip"

@@ -27,13 +27,18 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    // As Windows programs are asked for their help.
+    if (!optionsEnded && (argument == "/?" || argument == "-?")) {
+      parsed.action = Action::Help;
+      return parsed;
+    }
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       if (argument == "--") {
         optionsEnded = true;
       } else if (argument == "--help" || argument == "-h") {
         parsed.action = Action::Help;
         return parsed;
-      } else if (argument == "--version") {
+      } else if (argument == "--version" || argument == "-V") {
         parsed.action = Action::Version;
         return parsed;
       } else if (argument == "--json") {
@@ -67,11 +72,11 @@ std::string helpText() {
          "anything: the DOS names, OLDFILE.$$$, TIERCOPY.CFG with the template and\n"
          "security file for every level, the caller on line, and the run itself.\n"
          "\n"
-         "  --level N   what a caller of level N (0 to 255) would get, without a\n"
-         "              caller on line\n"
-         "  --json      the same findings as JSON\n"
-         "  --help      this text\n"
-         "  --version   the version\n"
+         "  --level N      what a caller of level N (0 to 255) would get, without a\n"
+         "                 caller on line\n"
+         "  --json         the same findings as JSON\n"
+         "  -h, --help     this text (also /? and -?)\n"
+         "  -V, --version  the version\n"
          "\n"
          "Exit status: 0 nothing found, 1 problems found, 2 it could not check.\n"
          "Colour only on a terminal, and never with NO_COLOR set.\n";

@@ -19,6 +19,12 @@ namespace errors = runtime::errors;
 namespace {
 
 constexpr int kChannel = 1;
+constexpr std::size_t kSubscriptionLine = 81;
+constexpr std::uint32_t kExpiryOffset = 185;  // YYMMDD
+constexpr std::uint32_t kExpiredLevelOffset = 191;
+
+void expiredSubscription(Section& section, NodeKnowledge& node, const std::string& users, const std::string& where,
+                         long record, float level);
 constexpr char kNoCallerFix[] =
     "run tiercopy only from $$LOGON.BAT, after a caller has logged on; tiercopy-check --level N shows what "
     "a caller of level N gets";
@@ -69,11 +75,9 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   const std::string where = "PCBOARD.SYS bytes 23 and 24";
   const auto shownNumber = std::to_string(static_cast<long>(number));
   if (blanks) {
+    // Told once the users file shows whose record the blanks make.
     section.fact("user record", shownNumber + " (bytes 23 and 24 are blanks)");
-    noCaller(section, node, where,
-             "are blanks, so no caller is on line: a run reads user record " + shownNumber +
-                 ", which nobody holds, and writes a security file for it",
-             0);
+    node.noCaller = node.blankCaller = true;
   } else if (number == 0.0f) {
     section.fact("user record", "0: no caller is on line");
     noCaller(section, node, where, "hold 0, so no caller is on line: a run fails with 63 at the users file",
@@ -89,9 +93,29 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   }
 }
 
+// The host fills PCBOARD.SYS with blanks when nobody is on line; a run reads
+// them as a record number all the same.
+void blankCaller(Section& section, NodeKnowledge& node) {
+  const long record = 0x2020;
+  std::string then = "and writes a security file for whatever level that record holds";
+  if (node.userRecords && *node.userRecords < record) {
+    then = "beyond the " + plural(*node.userRecords, "record", "records") +
+           " of the users file, so it gives level 0 and writes the security file for level 0";
+  } else if (node.userRecords && node.callerLevel) {
+    then = "a caller's record on a board this large, and writes the security file for its level, " +
+           levelText(*node.callerLevel);
+  }
+  Section own;
+  noCaller(own, node, "PCBOARD.SYS bytes 23 and 24",
+           "are blanks, as the host leaves PCBOARD.SYS when nobody is on line: a run reads the blanks as user "
+           "record " + std::to_string(record) + ", " + then,
+           0);
+  section.findings.insert(section.findings.begin(), own.findings.begin(), own.findings.end());
+}
+
 void inspectPrefix(Section& section, NodeKnowledge& node) {
   const runtime::Text& line = *node.prefixLine;
-  section.fact("line 25", "\"" + shown(line) + "\" (the security directory)");
+  section.fact("line 25", quoted(line) + " (the security directory)");
   const std::string level = node.callerLevel ? levelText(*node.callerLevel) : "20";
   const SecurityNames names = joinedNames(line, level, "");
   const std::string prefix = names.templatePath;
@@ -105,8 +129,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
     std::uint16_t number = file.nameError != 0 ? file.nameError : file.cause ? errors::PathNotFound : 0;
     section.problem(
         "PCBOARD.DAT line 25",
-        "\"" + shown(prefix) +
-            "\" does not end in a backslash, so the level and the template names "
+        quoted(prefix) + " does not end in a backslash, so the level and the template names "
             "are joined to it: the security file for level " +
             level + " is " + names.securityFile +
             (number != 0 ? ", and a run fails with " + errorWords(number) : ", beside the directory, not in it"),
@@ -116,7 +139,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
   if (file.nameError != 0) {
     section.problem(
         "PCBOARD.DAT line 25",
-        "\"" + shown(prefix) + "\" is not a valid DOS directory name: a run fails with " + errorWords(file.nameError),
+        quoted(prefix) + " is not a valid DOS directory name: a run fails with " + errorWords(file.nameError),
         file.nameError, "correct line 25");
     return;
   }
@@ -136,7 +159,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
 
 void inspectUsersPath(Section& section, NodeKnowledge& node) {
   const runtime::Text& path = *node.usersPath;
-  section.fact("line 29", "\"" + shown(path) + "\" (the users file)");
+  section.fact("line 29", quoted(path) + " (the users file)");
   if (path.empty()) {
     section.problem("PCBOARD.DAT line 29", "is empty: a run fails with 52 when it opens the users file",
                     errors::BadFileNameOrNumber, "put the path of the host's users file on line 29");
@@ -149,14 +172,14 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   if (trimmed.size() != path.size()) {
     const auto blanks = static_cast<long>(path.size() - trimmed.size());
     section.problem("PCBOARD.DAT line 29",
-                    "ends in " + plural(blanks, "blank", "blanks") + ", which are part of the name: a run opens \"" +
-                        shown(path) + "\", not \"" + shown(trimmed) + "\"" +
+                    "ends in " + plural(blanks, "blank", "blanks") + ", which are part of the name: a run opens " +
+                        quoted(path) + ", not " + quoted(trimmed) +
                         (users.exists() ? "" : ", creates it empty and gives every caller level 0"),
                     0, "remove the blanks at the end of line 29");
   }
   if (users.nameError != 0) {
     section.problem("PCBOARD.DAT line 29",
-                    "\"" + shown(path) + "\" is not a valid DOS name: a run fails with " + errorWords(users.nameError),
+                    quoted(path) + " is not a valid DOS name: a run fails with " + errorWords(users.nameError),
                     users.nameError, "correct line 29");
     return;
   }
@@ -184,6 +207,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   }
   const std::uint32_t size = users.facts->size;
   const long records = size / kUserRecordLength;
+  node.userRecords = records;
   section.fact("users file", *users.normalised + " (" + users.facts->hostPath + "), " + byteCount(size) + ", " +
                                  plural(records, "record", "records"));
   if (users.facts->regular && size % kUserRecordLength != 0) {
@@ -216,21 +240,65 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   if (!node.userRecordNumber || *node.userRecordNumber < 1.0f) return;
   if (!node.askedLevel) node.callerLevel = level;
   const auto record = static_cast<long>(*node.userRecordNumber);
-  section.fact("level", levelText(level) + " (record " + std::to_string(record) + ", byte 107)");
+  section.fact("level", levelText(level) + " (record " + std::to_string(record) + ", offset 107)");
   if (record > records) {
     const std::string what = "record " + std::to_string(record) + " lies beyond its end (" +
                              plural(records, "record", "records") + "): the caller gets level 0";
+    if (node.blankCaller) return;  // the blanks' finding says so
     if (node.noCaller || node.askedLevel) {
       section.note(where, what);
     } else {
       section.problem(where, what, 0, "check PCBOARD.SYS and line 29 of PCBOARD.DAT");
     }
+    return;
   }
+  if (!node.noCaller && !node.askedLevel) expiredSubscription(section, node, *users.normalised, where, record, level);
+}
+
+// With subscriptions on (line 81 of PCBOARD.DAT is -1), the host gives a
+// caller whose subscription ran out the expired level of the record; a run
+// reads only the level at offset 107.
+void expiredSubscription(Section& section, NodeKnowledge& node, const std::string& users, const std::string& where,
+                         long record, float level) {
+  const auto& lines = node.hostConfigLines;
+  if (lines.size() < kSubscriptionLine || runtime::trimLeadingBlanks(runtime::trimTrailingBlanks(
+                                              lines[kSubscriptionLine - 1])) != "-1") {
+    return;
+  }
+  const auto start = static_cast<std::uint32_t>(record - 1) * static_cast<std::uint32_t>(kUserRecordLength);
+  auto bytes = bytesAt(node.files, users, start + kExpiryOffset, kExpiredLevelOffset - kExpiryOffset + 1);
+  if (!bytes || bytes->size() != kExpiredLevelOffset - kExpiryOffset + 1) return;
+  const std::string date = bytes->substr(0, 6);
+  for (char c : date) {
+    if (c < '0' || c > '9') return;
+  }
+  if (date == "000000") return;
+  const int yy = std::stoi(date.substr(0, 2));
+  const int expires = (yy < 80 ? 2000 + yy : 1900 + yy) * 10000 + std::stoi(date.substr(2));
+  const platform::DateTime now = node.clock.now();
+  if (expires >= now.year * 10000 + now.month * 100 + now.day) return;
+  const int expired = static_cast<unsigned char>(bytes->back());
+  if (static_cast<float>(expired) == level) return;
+  const std::string on = std::to_string(expires / 10000) + "-" + date.substr(2, 2) + "-" + date.substr(4, 2);
+  section.problem(where,
+                  "the subscription of the caller (record " + std::to_string(record) + ") ran out on " + on +
+                      ", and line 81 of PCBOARD.DAT turns subscriptions on: the host gives this caller the expired "
+                      "level " + std::to_string(expired) + " (offset 191 of the record), but a run reads offset 107 "
+                      "and copies the file for level " + levelText(level),
+                  0,
+                  "renew the caller's subscription, or set the level at offset 107 to the one this caller should "
+                  "get: a run reads only that one");
 }
 
 void inspectHostConfig(Section& section, NodeKnowledge& node) {
   NameLookup dat = lookUp(node.files, kHostConfigFile);
   node.keep("PCBOARD.DAT", dat);
+  if (dat.loops) {
+    section.fact("PCBOARD.DAT", dat.facts->hostPath + ", a link that loops");
+    section.problem("PCBOARD.DAT", "is a link that leads round in a circle, so no file is behind it: a run fails with 76",
+                    errors::PathNotFound, "put the host's PCBOARD.DAT itself in place of the link");
+    return;
+  }
   if (!dat.exists()) {
     section.fact("PCBOARD.DAT", "missing");
     section.problem("PCBOARD.DAT", "is missing from the node directory: a run fails with 53", errors::FileNotFound,
@@ -240,6 +308,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   }
   const std::string raw = rawBytes(node.files, *dat.normalised).value_or("");
   const LineEnds ends = lineEnds(raw);
+  node.hostConfigLines = editorLines(raw);
   int runLines = 0;
   std::uint32_t lineStart = 0;  // of the last line a run began to read
   (void)tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
@@ -267,7 +336,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
                       plural(ends.lfAlone, "line ends", "lines end") +
                           " in LF alone, which a run does not take for a line end: it reads " +
                           plural(runLines, "line", "lines") + " where it needs 29, and fails with 62",
-                      errors::InputPastEnd, "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)");
+                      errors::InputPastEnd, lineEndFix("PCBOARD.DAT"));
     } else {
       section.problem("PCBOARD.DAT line " + std::to_string(runLines + 1),
                       "the file ends after line " + std::to_string(runLines) +
@@ -284,7 +353,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
               (ends.lfAlone > 0 ? " (its lines end in LF alone, which a run does not take for line ends)" : "") +
               ": a run fails with 5",
           read.errorNumber,
-          ends.lfAlone > 0 ? "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)" : "split the line");
+          ends.lfAlone > 0 ? lineEndFix("PCBOARD.DAT") : "split the line");
     } else {
       const std::string why = refusalWords(*dat.facts);
       section.problem("PCBOARD.DAT",
@@ -299,7 +368,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
                     plural(ends.lfAlone, "line ends", "lines end") +
                         " in LF alone, which a run does not take for a line end: its line 25 and 29 are not the "
                         "ones an editor shows",
-                    0, "save PCBOARD.DAT with CR LF line ends (unix2dos PCBOARD.DAT)");
+                    0, lineEndFix("PCBOARD.DAT"));
   }
   node.prefixLine = lines.prefixLine;
   node.usersPath = lines.usersPath;
@@ -319,6 +388,7 @@ Section inspectCaller(NodeKnowledge& node) {
   section.facts.insert(section.facts.end(), users.facts.begin(), users.facts.end());
   section.findings.insert(section.findings.end(), users.findings.begin(), users.findings.end());
   if (node.askedLevel) section.fact("level", std::to_string(*node.askedLevel) + " (asked for with --level)");
+  if (node.blankCaller) blankCaller(section, node);
   return section;
 }
 

@@ -1,7 +1,11 @@
 #include "check/check_tool.hpp"
 
 #include "check/caller_inspection.hpp"
+#include "check/cause_first.hpp"
 #include "check/json_report.hpp"
+#include "check/logon_batch.hpp"
+#include "check/outside_links.hpp"
+#include "check/security_sharing.hpp"
 #include "check/names_inspection.hpp"
 #include "check/previous_file_inspection.hpp"
 #include "check/read_only_files.hpp"
@@ -14,28 +18,50 @@ namespace tiercopy::check {
 
 Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown) {
   ReadOnlyFiles view(platform.files, platform.inspector);
-  NodeKnowledge node(view, options.level);
+  NodeKnowledge node(view, platform.clock, options.level, nodeShown);
   Report report;
   report.nodeDirectory = nodeShown;
   report.level = options.level;
 
   Section names = inspectNames(node);
-  node.keep("TIERCOPY.ERR", lookUp(view, control::kErrorLog));
-  Section caller = inspectCaller(node);
-  Section table = inspectTable(node, report.ranges);
-  Section previous = inspectPreviousFile(node);
-  Section run = predictRun(node, platform.clock, report.prediction);
-  report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};
+  if (node.outOfReach) {
+    // No file of the node can be named: what the other sections would say of them is not so.
+    Section run = predictRun(node, platform.clock, report.prediction);
+    report.sections = {std::move(names), std::move(run)};
+  } else {
+    node.keep("TIERCOPY.ERR", lookUp(view, control::kErrorLog));
+    Section caller = inspectCaller(node);
+    Section table = inspectTable(node, report.ranges);
+    Section previous = inspectPreviousFile(node);
+    inspectSharing(node, caller);
+    Section run = predictRun(node, platform.clock, report.prediction);
+    inspectOutsideLinks(node, report.prediction, run);
+    inspectLogonBatch(node, run);
+    report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};
+  }
+  putCausesFirst(report, node);
   report.refused = view.refused();
   return report;
 }
 
-int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour) {
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour,
+             bool crlf) {
   Report report = checkNode(platform, options, nodeShown);
   // Anything the read-only view had to refuse is a fault of the check itself.
   const int status = !report.refused.empty() ? 2 : report.problems() > 0 ? 1 : 0;
   const bool colour = !options.json && !noColour && platform.streams.stdoutIsConsole();
-  platform.streams.writeStdout(options.json ? jsonReport(report, status) : textReport(report, colour));
+  const std::string text = options.json ? jsonReport(report, status) : textReport(report, colour);
+  platform.streams.writeStdout(crlf ? withCrLf(text) : text);
   return status;
 }
 

@@ -14,6 +14,11 @@ namespace tiercopy::check {
 // The whole report for the node of the platform's working directory.
 Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown);
 
-int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour);
+// crlf ends each line of the report with CR LF, as a Windows console and editor expect.
+int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour,
+             bool crlf = false);
+
+// Text with each LF made CR LF.
+std::string withCrLf(const std::string& text);
 
 }  // namespace tiercopy::check

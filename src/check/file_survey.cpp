@@ -1,5 +1,6 @@
 #include "check/file_survey.hpp"
 
+#include "check/host_entry.hpp"
 #include "runtime/channels/file_names.hpp"
 #include "runtime/failures/failure.hpp"
 #include "runtime/failures/messages.hpp"
@@ -20,6 +21,7 @@ NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete
   auto facts = files.describe(*result.normalised);
   if (facts.ok()) {
     result.facts = facts.value();
+    result.loops = !result.facts->exists && hostEntry(result.facts->hostPath).loops;
   } else {
     result.cause = facts.cause();
   }
@@ -45,6 +47,32 @@ std::optional<std::string> rawBytes(platform::Files& files, const std::string& n
   }
   files.close(handle);
   return bytes;
+}
+
+std::optional<std::string> bytesAt(platform::Files& files, const std::string& normalised, std::uint32_t offset,
+                                   std::uint32_t count) {
+  auto opened =
+      files.open(normalised, platform::Access::Read, platform::Sharing::DenyNone, platform::Disposition::OpenExisting);
+  if (!opened.ok()) return std::nullopt;
+  std::string bytes(count, '\0');
+  auto got = files.readAt(opened.value().handle, offset, reinterpret_cast<std::uint8_t*>(bytes.data()), count, false);
+  files.close(opened.value().handle);
+  if (!got.ok()) return std::nullopt;
+  bytes.resize(got.value());
+  return bytes;
+}
+
+std::vector<std::string> editorLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.emplace_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return lines;
 }
 
 std::string LineEnds::words() const {
@@ -122,6 +150,11 @@ std::string shown(std::string_view bytes, std::size_t width) {
   return text;
 }
 
+std::string quoted(std::string_view bytes, std::size_t width) {
+  const char mark = bytes.find('"') == std::string_view::npos ? '"' : '\'';
+  return mark + shown(bytes, width) + mark;
+}
+
 std::string errorWords(std::uint16_t number) {
   return "error " + std::to_string(number) + " (" + std::string(runtime::messageText(number)) + ")";
 }
@@ -129,7 +162,7 @@ std::string errorWords(std::uint16_t number) {
 std::string refusalWords(const platform::FileFacts& facts) {
   if (!facts.exists) return facts.creating ? "its directory takes no new file for this process" : "";
   if (facts.directory) return "it is a directory";
-  if (!facts.regular) return "it is not a plain file";
+  if (!facts.regular) return hostEntry(facts.hostPath).pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
   if (facts.opening) return "this process may not write it";
   return "";
@@ -137,8 +170,13 @@ std::string refusalWords(const platform::FileFacts& facts) {
 
 std::string permissionFix(const platform::FileFacts& facts) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
+  if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
   if (facts.readOnly || facts.opening) return "give it write permission: chmod u+w " + facts.hostPath;
   return "check the permissions of " + facts.hostPath;
+}
+
+std::string lineEndFix(const std::string& name) {
+  return "save " + name + " with CR LF line ends: unix2dos " + name + " (from the dos2unix package)";
 }
 
 std::string numberWords(float value) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/inspectable_files.hpp"
 #include "platform/platform.hpp"
@@ -20,6 +21,7 @@ struct NameLookup {
   std::uint16_t nameError = 0;            // their number when they refuse it
   std::optional<platform::FileFacts> facts;
   std::optional<platform::Cause> cause;  // why the name leads nowhere
+  bool loops = false;                    // a link that leads round in a circle: a run meets error 76
   bool exists() const { return facts && facts->exists; }
   bool isFile() const { return facts && facts->exists && facts->regular; }
 };
@@ -28,8 +30,14 @@ struct NameLookup {
 NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete = false);
 
 // Up to limit bytes of a file from its start; nothing when it cannot be read.
+// The default bound is the overlay's: the check judges what lies beyond by its size.
 std::optional<std::string> rawBytes(platform::Files& files, const std::string& normalised,
-                                    std::uint32_t limit = 16u << 20);
+                                    std::uint32_t limit = 4u << 20);
+// Count bytes at an offset; fewer where the file ends, nothing when it cannot be read.
+std::optional<std::string> bytesAt(platform::Files& files, const std::string& normalised, std::uint32_t offset,
+                                   std::uint32_t count);
+// The lines of a file's bytes as an editor shows them, without their ends.
+std::vector<std::string> editorLines(std::string_view bytes);
 
 struct LineEnds {
   int crlf = 0;
@@ -51,6 +59,8 @@ std::uint32_t skipSpace(std::string_view bytes, std::uint32_t start);
 // Bytes as a sysop can read them on one line: controls as ^M, ^J, others
 // above 7Eh as <EF>; cut with "..." past width.
 std::string shown(std::string_view bytes, std::size_t width = 60);
+// The same in double quotes; in single quotes when it holds a double quote itself.
+std::string quoted(std::string_view bytes, std::size_t width = 60);
 
 // "error 53 (File not found)".
 std::string errorWords(std::uint16_t number);
@@ -58,6 +68,8 @@ std::string errorWords(std::uint16_t number);
 // sysop's words ("it is read-only"); empty when the facts do not tell.
 std::string refusalWords(const platform::FileFacts& facts);
 std::string permissionFix(const platform::FileFacts& facts);
+// "save NAME with CR LF line ends: unix2dos NAME (from the dos2unix package)".
+std::string lineEndFix(const std::string& name);
 
 // A single-precision value as a run shows it, without blanks: "20", "2.5".
 std::string numberWords(float value);

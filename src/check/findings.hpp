@@ -16,6 +16,9 @@ struct Finding {
   std::string what;               // in the sysop's words
   std::uint16_t errorNumber = 0;  // what a run would end with here; 0 when it would not fail
   std::string fix;
+  bool asHostUser = false;  // what the host's own process meets, not this one (run as root)
+  // Findings that follow from this one and go once it is fixed.
+  std::vector<Finding> follows;
 };
 
 struct Fact {
@@ -56,6 +59,10 @@ struct Prediction {
   std::string templatePath;
   std::string securityFile;
   std::vector<std::string> deletes, creates, writes;  // host paths
+  // The call the run failed at, when it was refused: what a sysop is told when no finding names it.
+  std::string refusedFile;  // host path
+  std::string refusedWhy;   // "it is a directory"
+  std::string refusedFix;
 };
 
 struct Report {

@@ -39,6 +39,18 @@ const char* endingName(Prediction::Ending ending) {
   return "failure";
 }
 
+std::string findingJson(const Finding& item, int indent) {
+  std::string out = "{\"problem\": " + std::string(item.problem ? "true" : "false") +
+                    ", \"where\": " + quoted(item.where) + ", \"what\": " + quoted(item.what) +
+                    ", \"error\": " + (item.errorNumber != 0 ? std::to_string(item.errorNumber) : std::string("null")) +
+                    ", \"fix\": " + quoted(item.fix) + ", \"follows\": [";
+  const std::string margin(static_cast<std::size_t>(indent) + 2, ' ');
+  for (std::size_t i = 0; i < item.follows.size(); ++i) {
+    out += std::string(i == 0 ? "" : ",") + "\n" + margin + findingJson(item.follows[i], indent + 2);
+  }
+  return out + "]}";
+}
+
 }  // namespace
 
 std::string jsonReport(const Report& report, int status) {
@@ -59,11 +71,7 @@ std::string jsonReport(const Report& report, int status) {
     }
     out += "],\n     \"findings\": [";
     for (std::size_t i = 0; i < section.findings.size(); ++i) {
-      const auto& finding = section.findings[i];
-      out += std::string(i == 0 ? "" : ",") + "\n       {\"problem\": " + (finding.problem ? "true" : "false") +
-             ", \"where\": " + quoted(finding.where) + ", \"what\": " + quoted(finding.what) +
-             ", \"error\": " + (finding.errorNumber != 0 ? std::to_string(finding.errorNumber) : std::string("null")) +
-             ", \"fix\": " + quoted(finding.fix) + "}";
+      out += std::string(i == 0 ? "" : ",") + "\n       " + findingJson(section.findings[i], 7);
     }
     out += "]}";
   }

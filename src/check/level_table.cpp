@@ -183,6 +183,11 @@ class LevelTable {
           where,
           "the directory of the template " + path + " does not exist: callers of " + who + " get " + errorWords(failed),
           failed, "correct line 25 of PCBOARD.DAT, or the name here");
+    } else if (survey.name.loops) {
+      section.problem(where,
+                      "the template " + path + " is a link that leads round in a circle: callers of " + who + " get " +
+                          errorWords(failed),
+                      failed, "put the template itself in place of the link");
     } else if (!survey.name.exists()) {
       section.problem(where,
                       "the template " + path + " is missing: callers of " + who + " get " + errorWords(failed) +
@@ -195,7 +200,7 @@ class LevelTable {
                                                      "ends)"
                                                    : "") +
                           ": callers of " + who + " get error 5 and a cut security file",
-                      failed, survey.ends.lfAlone > 0 ? "save it with CR LF line ends (unix2dos)" : "split the line");
+                      failed, survey.ends.lfAlone > 0 ? lineEndFix(survey.name.facts ? survey.name.facts->hostPath : survey.name.given) : "split the line");
     } else if (failed != 0) {
       const std::string why = refusalWords(*survey.name.facts);
       section.problem(where,
@@ -207,7 +212,7 @@ class LevelTable {
                       plural(survey.ends.lfAlone, "line ends", "lines end") +
                           " in LF alone, which a run does not take for a line end: it copies the template as " +
                           plural(survey.runLines, "line", "lines"),
-                      0, "save it with CR LF line ends (unix2dos)");
+                      0, lineEndFix(survey.name.facts ? survey.name.facts->hostPath : survey.name.given));
     }
   }
 

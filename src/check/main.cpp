@@ -8,6 +8,14 @@
 #include "check/check_tool.hpp"
 #include "platform/host.hpp"
 
+// The report goes out as bytes; on Windows its lines end in CR LF. The C
+// streams used for the rest make CR LF there by themselves.
+#ifdef _WIN32
+constexpr bool kReportCrLf = true;
+#else
+constexpr bool kReportCrLf = false;
+#endif
+
 int main(int argc, char** argv) {
   using namespace tiercopy::check;
   ParsedArguments parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -33,5 +41,5 @@ int main(int argc, char** argv) {
   const bool noColour = std::getenv("NO_COLOR") != nullptr;
   tiercopy::platform::HostOptions host{options.directory, false};
   return tiercopy::platform::runOnHost(
-      [&](tiercopy::platform::Platform& platform) { return runCheck(platform, options, shown, noColour); }, host);
+      [&](tiercopy::platform::Platform& platform) { return runCheck(platform, options, shown, noColour, kReportCrLf); }, host);
 }

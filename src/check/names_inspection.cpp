@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "check/host_entry.hpp"
+#include "platform/dos_name.hpp"
 #include "runtime/failures/failure.hpp"
 
 namespace tiercopy::check {
@@ -11,6 +13,42 @@ namespace {
 std::string variableFor(char letter) { return std::string("TIERCOPY_DRIVE_") + letter; }
 
 const char* environmentValue(char letter) { return std::getenv(variableFor(letter).c_str()); }
+
+// Why a part of a host path has no DOS form, in a sysop's words.
+std::string whyNoDosForm(const std::string& part) {
+  const auto point = part.find('.');
+  if (part == "." || part == "..") return "it is a step, not a name";
+  if (point == 0) return "it begins with a point";
+  if (point != std::string::npos && part.find('.', point + 1) != std::string::npos) return "it holds two points";
+  if (point != std::string::npos && point > 8) return "it has more than eight characters before its point";
+  if (point != std::string::npos && part.size() - point - 1 > 3) return "it has more than three after its point";
+  for (unsigned char c : part) {
+    if (c == ' ') return "it holds a blank";
+    if (c < 0x20 || c == '\\' || platform::isForbiddenNameByte(c)) {
+      return std::string("it holds ") + (c < 0x20 ? "a control character" : std::string("a ") + static_cast<char>(c));
+    }
+  }
+  return "it has no eight-and-three form";
+}
+
+// The first part of the node's host path below the drive root that has no
+// DOS form, with why; empty when every part has one.
+std::string partWithoutDosForm(NodeKnowledge& node, char drive) {
+  auto root = node.files.describe(std::string{drive, ':', '\\'});
+  if (!root.ok()) return "";
+  const std::string& top = root.value().hostPath;
+  if (!liesIn(node.nodeHostPath, top)) return "";
+  std::string rest = node.nodeHostPath.substr(std::min(top.size(), node.nodeHostPath.size()));
+  std::size_t start = 0;
+  while (start < rest.size()) {
+    auto end = rest.find_first_of("/\\", start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string part = rest.substr(start, end - start);
+    if (!part.empty() && !platform::shapeComponent(part)) return quoted(part) + ": " + whyNoDosForm(part);
+    start = end + 1;
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -34,6 +72,7 @@ Section inspectNames(NodeKnowledge& node) {
   }
 
   auto drive = node.files.currentDrive();
+  node.outOfReach = !drive || !node.files.currentDirectory(*drive);
   if (!drive) {
     section.problem(
         "node directory", "lies under no drive root, so it has no DOS name: a run fails with 68 at its first file",
@@ -42,10 +81,14 @@ Section inspectNames(NodeKnowledge& node) {
   }
   auto directory = node.files.currentDirectory(*drive);
   if (!directory) {
+    const std::string part = partWithoutDosForm(node, *drive);
     section.problem("node directory",
-                    "a part of its path has no DOS form (a leading point, two points, a blank or one of "
-                    "+ , ; = [ ]): a run fails with 68 at its first file",
-                    runtime::errors::DeviceUnavailable, "move the node to a directory with DOS-shaped names");
+                    (part.empty() ? std::string("a part of its path has no DOS form")
+                                  : "the part " + part + ", so the path has no DOS form") +
+                        ": a run fails with 68 at its first file, and every file of the node is out of its reach",
+                    runtime::errors::DeviceUnavailable,
+                    "rename that directory, or move the node to one whose every part is a DOS name: up to eight "
+                    "letters or digits, then at most a point and three more");
     return section;
   }
   node.currentDirectory = std::string{*drive, ':', '\\'} + *directory;

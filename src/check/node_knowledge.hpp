@@ -17,14 +17,18 @@
 namespace tiercopy::check {
 
 struct NodeKnowledge {
-  NodeKnowledge(InspectableFiles& view, std::optional<int> level) : files(view), askedLevel(level) {}
+  NodeKnowledge(InspectableFiles& view, platform::Clock& hostClock, std::optional<int> level, std::string hostPath)
+      : files(view), clock(hostClock), askedLevel(level), nodeHostPath(std::move(hostPath)) {}
 
   InspectableFiles& files;  // the read-only view
+  platform::Clock& clock;
   std::optional<int> askedLevel;
+  std::string nodeHostPath;  // the node directory on the host, links followed
 
   // DOS names
   std::optional<std::string> currentDirectory;  // "C:\TMP\NODE"
   std::optional<platform::FileFacts> node;      // the node directory itself
+  bool outOfReach = false;                      // no DOS name leads to the node directory
 
   // the caller
   std::optional<runtime::Text> prefixLine;  // line 25 as read
@@ -33,6 +37,10 @@ struct NodeKnowledge {
   std::optional<float> callerLevel;              // the caller's, or the one asked for
   std::optional<std::string> securityDirectory;  // normalised, from line 25
   bool noCaller = false;                         // PCBOARD.SYS names nobody
+  bool blankCaller = false;                      // PCBOARD.SYS is blanks where the record number belongs
+  std::optional<long> userRecords;               // in the users file
+  std::vector<std::string> hostConfigLines;      // PCBOARD.DAT as an editor shows it, from line 1
+  std::optional<std::string> previousTarget;     // the host file OLDFILE.$$$ names
 
   // the table, sorted as a run sorts it, with each slot's entry in file order
   std::optional<stages::ConfigTable> table;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "check/host_entry.hpp"
 #include "platform/dos_name.hpp"
 
 namespace tiercopy::check {
@@ -15,11 +16,10 @@ using platform::Result;
 
 namespace {
 
-std::string hostParent(const std::string& hostPath) {
-  auto split = hostPath.rfind('/');
-  if (split == std::string::npos) return "";
-  return split == 0 ? "/" : hostPath.substr(0, split);
-}
+// Disks hand out whole blocks; 4 KB is the common size.
+constexpr std::int64_t kBlock = 4096;
+std::int64_t blocksOf(std::size_t bytes) { return (static_cast<std::int64_t>(bytes) + kBlock - 1) / kBlock * kBlock; }
+
 
 }  // namespace
 
@@ -40,6 +40,18 @@ Result<OverlayFiles::Node*> OverlayFiles::nodeFor(const std::string& path) {
   node.component = path.substr(path.rfind('\\') + 1);
   node.facts = facts.value();
   node.present = node.hostContent = node.facts.exists;
+  const HostEntry entry = hostEntry(key);
+  node.pipe = node.facts.exists && !node.facts.regular && !node.facts.directory && entry.pipe;
+  node.link = entry.link;
+  if (!node.facts.exists) {
+    // No entry to the facts, yet an open may meet more than a missing file (a link that loops).
+    auto probe = below_.open(path, Access::Read, platform::Sharing::DenyNone, Disposition::OpenExisting);
+    if (probe.ok()) {
+      below_.close(probe.value().handle);
+    } else if (probe.cause() != Cause::FileNotFound) {
+      node.unreachable = probe.cause();
+    }
+  }
   node.order = nodes_.size();
   return &nodes_.emplace(key, std::move(node)).first->second;
 }
@@ -65,7 +77,29 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
   Node& node = *found.value();
   OpenFile file{node.hostPath, -1};
   std::uint32_t size = 0;
+  // The host's link stands at the name until the run replaces it: nothing
+  // writes through it, and nothing is made at its end.
+  const bool writes = access == Access::Write || (access == Access::ReadWrite && sharing != platform::Sharing::DenyNone);
+  const bool hostLink = node.link && !node.replaced && (node.hostContent || !node.present);
+  if (hostLink && (writes || disposition == Disposition::Replace)) return refuse(what, path, Cause::AccessDenied);
+  if (hostLink && !node.present && !node.unreachable && disposition != Disposition::OpenExisting) {
+    return refuse("create", path, Cause::AccessDenied);
+  }
+  // Replace deletes the file at the name first, refused for anything but a plain file that may be written.
+  if (disposition == Disposition::Replace && node.present) {
+    if (node.hostContent && (!node.facts.regular || node.facts.readOnly)) {
+      return refuse(what, path, Cause::AccessDenied);
+    }
+    if (node.hostContent) {
+      if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.facts.size);
+      node.replaced = true;
+    }
+    node.present = false;
+    node.hostContent = false;
+    node.bytes.reset();
+  }
   if (!node.present) {
+    if (node.unreachable && !node.replaced) return refuse(what, path, *node.unreachable);
     if (disposition == Disposition::OpenExisting) return refuse(what, path, Cause::FileNotFound);
     // A host file deleted here leaves a directory that takes new files.
     if (!node.facts.exists && node.facts.creating) return refuse("create", path, *node.facts.creating);
@@ -74,6 +108,8 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
     node.bytes.emplace();
     journal_.push_back({"create", path, std::nullopt});
   } else if (node.hostContent) {
+    // A pipe nobody reads refuses a write-only open before its kind is seen.
+    if (access == Access::Write && node.pipe) return refuse(what, path, Cause::GeneralFailure);
     if (access != Access::Read && node.facts.opening) return refuse(what, path, *node.facts.opening);
     if (node.bytes) {
       size = static_cast<std::uint32_t>(node.bytes->size());
@@ -119,7 +155,7 @@ void OverlayFiles::holdInMemory(Node& node, OpenFile& file) {
   }
   std::uint8_t block[4096];
   for (std::uint32_t offset = 0;;) {
-    auto got = below_.readAt(source, offset, block, sizeof block, false);
+    auto got = readHost(node, source, offset, block, sizeof block, false);
     if (!got.ok() || got.value() == 0) break;
     node.bytes->insert(node.bytes->end(), block, block + got.value());
     offset += static_cast<std::uint32_t>(got.value());
@@ -140,7 +176,26 @@ Result<std::size_t> OverlayFiles::readAt(Handle handle, std::uint32_t offset, st
     return got;
   }
   if (file->hostHandle < 0) return Cause::AccessDenied;
-  return below_.readAt(file->hostHandle, offset, buffer, count, respectLocks);
+  return readHost(*node, file->hostHandle, offset, buffer, count, respectLocks);
+}
+
+Result<std::size_t> OverlayFiles::readHost(Node& node, Handle handle, std::uint32_t offset, std::uint8_t* buffer,
+                                           std::size_t count, bool respectLocks) {
+  if (node.hostBytesRead >= kReadBound) return std::size_t{0};
+  count = std::min<std::size_t>(count, kReadBound - node.hostBytesRead);
+  auto got = below_.readAt(handle, offset, buffer, count, respectLocks);
+  if (!got.ok()) return got;
+  node.hostBytesRead += static_cast<std::uint32_t>(got.value());
+  if (node.hostBytesRead >= kReadBound) bounded_.push_back(node.hostPath);
+  return got;
+}
+
+std::optional<std::int64_t>& OverlayFiles::roomFor(const std::string& hostPath) {
+  const std::string directory = hostParentOf(hostPath);
+  auto known = room_.find(directory);
+  if (known != room_.end()) return known->second;
+  auto free = freeBytes(directory);
+  return room_[directory] = free ? std::optional<std::int64_t>(static_cast<std::int64_t>(*free)) : std::nullopt;
 }
 
 platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
@@ -150,6 +205,22 @@ platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset
   if (node == nullptr) return {0, Cause::GeneralFailure};
   holdInMemory(*node, *file);
   auto& held = *node->bytes;
+  // A disk that fills takes what fits in the blocks it has left, as the host's would.
+  if (auto& room = roomFor(node->hostPath)) {
+    const std::size_t end = std::max<std::size_t>(held.size(), offset + count);
+    const std::int64_t more = blocksOf(end) - blocksOf(held.size());
+    if (more > *room) {
+      const std::int64_t limit = blocksOf(held.size()) + *room - static_cast<std::int64_t>(offset);
+      const auto fits = static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(count)));
+      const std::int64_t before = blocksOf(held.size());
+      if (held.size() < offset + fits) held.resize(offset + fits);
+      std::copy(bytes, bytes + fits, held.begin() + offset);
+      node->written = true;
+      *room -= blocksOf(held.size()) - before;
+      return {fits, Cause::DiskFull};
+    }
+    *room -= more;
+  }
   if (held.size() < offset + count) held.resize(offset + count);
   std::copy(bytes, bytes + count, held.begin() + offset);
   node->written = true;
@@ -160,6 +231,8 @@ std::optional<Cause> OverlayFiles::truncate(Handle handle, std::uint32_t length)
   OpenFile* file = nullptr;
   Node* node = nodeOf(handle, &file);
   if (node == nullptr) return Cause::GeneralFailure;
+  // Cut to nothing, the host's bytes need not be read at all.
+  if (length == 0 && !node->bytes) node->bytes.emplace();
   holdInMemory(*node, *file);
   node->bytes->resize(length);
   node->written = true;
@@ -188,9 +261,11 @@ std::optional<Cause> OverlayFiles::remove(const std::string& path) {
   journal_.push_back({"delete", path, cause});
   if (cause) return cause;
   Node& node = *found.value();
+  if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.bytes ? node.bytes->size() : node.facts.size);
   node.present = false;
   node.hostContent = false;
   node.bytes.reset();
+  node.replaced = node.facts.exists;
   return std::nullopt;
 }
 
@@ -212,7 +287,7 @@ Result<std::vector<std::string>> OverlayFiles::findFiles(const std::string& dire
   auto where = below_.describe(directory);
   if (!where.ok()) return names;
   for (const auto& [key, node] : nodes_) {
-    if (node.present && !node.facts.exists && hostParent(key) == where.value().hostPath &&
+    if (node.present && !node.facts.exists && hostParentOf(key) == where.value().hostPath &&
         platform::matchesPattern(node.component, pattern)) {
       names.push_back(node.component);
     }
@@ -247,7 +322,7 @@ std::vector<OverlayFiles::Change> OverlayFiles::changes() const {
     if (node->facts.exists && !node->present) {
       result.push_back({ChangeKind::Deleted, node->dosName, node->hostPath, node->facts.size});
     } else if (node->facts.exists && node->present && (node->written || !node->hostContent)) {
-      result.push_back({ChangeKind::Written, node->dosName, node->hostPath, held});
+      result.push_back({ChangeKind::Written, node->dosName, node->hostPath, held, node->replaced});
     } else if (!node->facts.exists && node->present) {
       result.push_back({ChangeKind::Created, node->dosName, node->hostPath, held});
     }

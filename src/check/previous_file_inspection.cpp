@@ -68,7 +68,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
                     read.errorNumber, permissionFix(*record.facts));
     return section;
   }
-  section.fact("names", "\"" + shown(name) + "\"");
+  section.fact("names", quoted(name));
   if (name.empty()) {
     section.problem(where, "is empty: a run fails with 52 when it looks for the file it names",
                     errors::BadFileNameOrNumber, kForget);
@@ -77,7 +77,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   NameLookup target = lookUp(node.files, name);
   if (target.nameError != 0) {
     section.problem(where,
-                    "\"" + shown(name) + "\" is not a valid DOS name: every run fails with " +
+                    quoted(name) + " is not a valid DOS name: every run fails with " +
                         errorWords(target.nameError) + " until OLDFILE.$$$ is changed",
                     target.nameError, kForget);
     return section;
@@ -90,6 +90,16 @@ Section inspectPreviousFile(NodeKnowledge& node) {
     return section;
   }
   const auto& facts = *target.facts;
+  // The clean-up refuses to delete a file the run itself needs.
+  if (auto role = node.roleOf(facts.hostPath); role && cleanUp.errorNumber == errors::PathFileAccessError) {
+    section.fact("a run keeps", facts.hostPath + " (" + *role + ")");
+    section.problem(where,
+                    "names " + *role + ", one of the files the node needs: a run refuses to delete it and fails " +
+                        "with " + errorWords(cleanUp.errorNumber) + " every time, until OLDFILE.$$$ is changed",
+                    cleanUp.errorNumber, kForget);
+    return section;
+  }
+  node.previousTarget = facts.hostPath;
   section.fact("a run deletes",
                facts.hostPath + (facts.exists ? " (" + byteCount(facts.size) + ")"
                                               : " (gone already: a run makes it empty and deletes it)"));

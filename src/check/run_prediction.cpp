@@ -20,54 +20,36 @@ using runtime::Text;
 
 namespace {
 
-// The stages with a level in place of the caller's record: what a caller of
-// that level would get. The error trap is not run; its log entry is told.
-control::RunEnding runForLevel(platform::Platform& platform, float level) {
-  control::Run run(platform);
-  control::RunEnding ending;
-  ending.errorNumber = failureNumberOf(
-      [&]() -> runtime::Status {
-        run.console.line(control::kBanner);
-        TIERCOPY_TRY(cleanUpPreviousFile(run.files));
-        TIERCOPY_TRY(ensureConfigFile(run.files));
-        TIERCOPY_TAKE(ConfigTable table, loadConfigTable(run.files));
-        if (table.count == 0.0f) return {};
-        TIERCOPY_TRY(sortConfigTable(table));
-        TIERCOPY_TAKE(const HostLines lines, readHostLines(run.files));
-        TIERCOPY_TAKE(const float chosen, chooseEntry(table, level));
-        TIERCOPY_TAKE(const Text* const name, table.name(chosen));
-        TIERCOPY_TRY(writeSecurityFile(run.files, run.console, lines.prefixLine, levelText(level), *name));
-        run.console.line(control::kTerminationLine);
-        return {};
-      },
-      &ending.where);
-  ending.fatalNumber = failureNumberOf([&] { return runtime::closeAll(run.files); });
-  return ending;
-}
-
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\r')); }
 
-// How far the run got, from the files it opened in turn.
-std::string stepOf(NodeKnowledge& node, const control::RunEnding& ending,
-                   const std::vector<OverlayFiles::Call>& journal, const std::string& console) {
-  if (console.find("Writing new Security file...") != std::string::npos) return "writing the security file";
-  std::string step = "deleting the previous security file named in OLDFILE.$$$";
-  for (const auto& call : journal) {
-    NameLookup file = lookUp(node.files, call.dosName);
-    auto role = file.facts ? node.roleOf(file.facts->hostPath) : std::nullopt;
-    if (!role) continue;
-    if (*role == "TIERCOPY.CFG") step = "reading TIERCOPY.CFG";
-    if (*role == "PCBOARD.SYS") step = "reading PCBOARD.SYS";
-    if (*role == "PCBOARD.DAT") step = "reading PCBOARD.DAT";
-    if (*role == "the users file" && step != "deleting the previous security file named in OLDFILE.$$$") {
-      step = "reading the users file";
-    }
+std::string stepWords(control::RunStep step) {
+  using control::RunStep;
+  switch (step) {
+    case RunStep::DeletingPreviousFile: return "deleting the previous security file named in OLDFILE.$$$";
+    case RunStep::ReadingTable: return "reading TIERCOPY.CFG";
+    case RunStep::ReadingCallerFile: return "reading PCBOARD.SYS";
+    case RunStep::ReadingHostConfig: return "reading PCBOARD.DAT";
+    case RunStep::ReadingUsersFile: return "reading the users file";
+    case RunStep::ChoosingEntry: return "choosing the entry for the caller's level";
+    case RunStep::WritingSecurityFile: return "writing the security file";
+    case RunStep::EndedEarly: return "ending early";
+    case RunStep::Done: return "ending";
   }
-  const std::string file = ending.where.file;
-  if (step == "reading the users file" && file.find("config_table") != std::string::npos) {
-    step = "choosing the entry for the caller's level";
-  }
-  return step;
+  return "running";
+}
+
+// The program's own run on the overlay; what the language throws in this
+// process is its number, as in a run.
+control::RunEnding runOn(platform::Platform& platform, std::optional<int> level) {
+  control::RunEnding ending;
+  control::LevelSource source;
+  if (level) source.given = static_cast<float>(*level);
+  const std::uint16_t thrown = failureNumberOf([&]() -> runtime::Status {
+    ending = control::runProgramTelling(platform, source);
+    return {};
+  });
+  if (thrown != 0) ending.errorNumber = thrown;
+  return ending;
 }
 
 }  // namespace
@@ -81,15 +63,25 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
   OverlayFiles overlay(node.files);
   CapturedConsole console;
   platform::Platform platform = capturedPlatform(overlay, console, clock);
-  control::RunEnding ending = node.askedLevel ? runForLevel(platform, static_cast<float>(*node.askedLevel))
-                                              : control::runProgramTelling(platform);
+  const control::RunEnding ending = runOn(platform, node.askedLevel);
   prediction.forLevel = node.askedLevel;
   prediction.errorNumber = ending.errorNumber;
   prediction.fatalNumber = ending.fatalNumber;
-  const bool complete = console.output().find(control::kTerminationLine) != std::string::npos;
-  prediction.ending = ending.errorNumber != 0 ? Prediction::Ending::Failure
-                      : complete              ? Prediction::Ending::Complete
-                                              : Prediction::Ending::EarlyEnd;
+  prediction.ending = ending.errorNumber != 0                  ? Prediction::Ending::Failure
+                      : ending.step == control::RunStep::Done ? Prediction::Ending::Complete
+                                                              : Prediction::Ending::EarlyEnd;
+
+  for (auto call = overlay.journal().rbegin(); call != overlay.journal().rend(); ++call) {
+    if (!call->refused) continue;
+    NameLookup file = lookUp(node.files, call->dosName);
+    if (file.facts) {
+      prediction.refusedFile = file.facts->hostPath;
+      const std::string why = file.loops ? "it is a link that leads round in a circle" : refusalWords(*file.facts);
+      prediction.refusedWhy = why.empty() ? "" : "(" + why + ")";
+      prediction.refusedFix = permissionFix(*file.facts);
+    }
+    break;
+  }
 
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
   std::string securityFile;
@@ -108,6 +100,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
     const bool told = change.hostPath == securityHost || (record.facts && change.hostPath == record.facts->hostPath &&
                                                           prediction.ending == Prediction::Ending::Complete);
     if (change.hostPath == securityHost) securitySize = change.size;
+    if (change.replaced) section.fact("delete", what.substr(0, what.rfind(", ")) + ", then makes it anew");
     switch (change.kind) {
       case OverlayChange::Deleted:
         prediction.deletes.push_back(change.hostPath);
@@ -123,7 +116,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
         break;
     }
   }
-  if (prediction.deletes.empty()) section.fact("delete", "nothing");
+  if (section.facts.empty()) section.fact("delete", "nothing");
 
   switch (prediction.ending) {
     case Prediction::Ending::Complete: {
@@ -140,7 +133,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
       }
       section.fact("to",
                    target.normalised.value_or(securityFile) + " (" + securityHost + "), " + byteCount(securitySize));
-      section.fact("record", "\"" + securityFile + "\" in OLDFILE.$$$, for the next run to delete");
+      section.fact("record", quoted(securityFile) + " in OLDFILE.$$$, for the next run to delete");
       if (auto refusal = hostUserRefusal(node, target, securityFile)) section.findings.push_back(*refusal);
       break;
     }
@@ -150,10 +143,9 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
                       "see TIERCOPY.CFG above");
       break;
     case Prediction::Ending::Failure:
-      prediction.step = stepOf(node, ending, overlay.journal(), console.output());
+      prediction.step = stepWords(ending.step);
       section.fact("end", errorWords(ending.errorNumber) + ", while " + prediction.step);
-      section.fact("log", node.askedLevel ? "a run appends an entry for it to TIERCOPY.ERR"
-                                          : "an entry for it is appended to TIERCOPY.ERR");
+      section.fact("log", "an entry for it is appended to TIERCOPY.ERR");
       if (ending.fatalNumber != 0) {
         section.fact("then", "writing TIERCOPY.ERR fails with " + errorWords(ending.fatalNumber) +
                                  ": the fatal report is shown");
@@ -163,6 +155,13 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
       break;
   }
   section.facts.insert(section.facts.end(), others.begin(), others.end());
+  for (const auto& path : overlay.boundedFiles()) {
+    auto role = node.roleOf(path);
+    section.note(role ? *role : path,
+                 path + " is larger than the check reads: it judged the file by its first " +
+                     byteCount(OverlayFiles::kReadBound) + "; a run reads all of it, and what lies beyond is not shown",
+                 "keep the node's files small: the host writes none this large");
+  }
   if (ending.errorNumber != 0 || ending.fatalNumber != 0) {
     NameLookup log = lookUp(node.files, "TIERCOPY.ERR");
     if (auto refusal = hostUserRefusal(node, log, "TIERCOPY.ERR")) section.findings.push_back(*refusal);

@@ -24,7 +24,7 @@ namespace {
 constexpr int kChannel = 1;
 constexpr char kCfg[] = "TIERCOPY.CFG";
 constexpr char kEntryForm[] = "write each entry as \"NAME.TXT\",level on a line of its own";
-constexpr char kUnixToDos[] = "save it with CR LF line ends (unix2dos TIERCOPY.CFG)";
+const std::string kUnixToDos = lineEndFix("TIERCOPY.CFG");
 
 bool hasDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
@@ -182,8 +182,7 @@ class TableInspection {
                        ends_.byteOrderMark
                            ? "starts with a byte-order mark (EF BB BF), which a run reads as part of the count: the "
                              "count reads as 0, and a run ends without writing a security file"
-                           : "the count \"" + shown(field) +
-                                 "\" holds no number: a run reads 0 and ends without "
+                           : "the count " + quoted(field) + " holds no number: a run reads 0 and ends without "
                                  "writing a security file",
                        0,
                        ends_.byteOrderMark ? "save it as plain text, without a byte-order mark"
@@ -237,18 +236,17 @@ class TableInspection {
     };
     const bool semicolon = (nameField + levelField).find(';') != std::string::npos;
     if (!hasDigit(levelField)) {
-      problem("the level \"" + shown(levelField, 30) + "\" holds no number: a run reads level 0" +
+      problem("the level " + quoted(levelField, 30) + " holds no number: a run reads level 0" +
                   (semicolon ? "; a ';' stands where a ',' belongs" : ""),
               kEntryForm);
     } else if (levelField.find('\n') != std::string::npos) {
-      problem("the level field \"" + shown(levelField, 30) +
-                  "\" runs on past a line that ends in LF alone: a run reads it as " + numberWords(level),
+      problem("the level field " + quoted(levelField, 30) + " runs on past a line that ends in LF alone: a run reads it as " + numberWords(level),
               kUnixToDos);
     } else if (!isPlainNumber(levelField)) {
       std::string asDigits = levelField;
       for (char& c : asDigits) c = c == 'O' || c == 'o' ? '0' : c == 'I' || c == 'l' ? '1' : c;
       const bool letter = isPlainNumber(asDigits);
-      problem("the level \"" + shown(levelField, 30) + "\" is read as " + numberWords(level) +
+      problem("the level " + quoted(levelField, 30) + " is read as " + numberWords(level) +
                   (letter      ? ": a letter stands where a digit belongs"
                    : semicolon ? ": a ';' stands where a ',' belongs"
                                : ""),
@@ -262,17 +260,15 @@ class TableInspection {
     if (name.empty()) {
       problem("the template name is empty", kEntryForm);
     } else if (name.find_first_not_of("0123456789 ") == std::string::npos && (!hasDigit(levelField) || loadFailed_)) {
-      problem("the template name \"" + shown(name, 30) +
-                  "\" is a number: a field seems to be missing before it, so the fields after it are read one place "
+      problem("the template name " + quoted(name, 30) + " is a number: a field seems to be missing before it, so the fields after it are read one place "
                   "off",
               "give every entry a name and a level");
     } else if (name.find(';') != std::string::npos) {
       problem(
-          "the template name \"" + shown(name, 30) + "\" holds a ';': a name and its level are separated by a comma",
+          "the template name " + quoted(name, 30) + " holds a ';': a name and its level are separated by a comma",
           kEntryForm);
     } else if (auto blank = name.rfind(' '); blank != std::string::npos && hasDigit(name.substr(blank))) {
-      problem("the template name \"" + shown(name, 30) +
-                  "\" holds a blank and a number: without a comma they are one name, and the level is read from the "
+      problem("the template name " + quoted(name, 30) + " holds a blank and a number: without a comma they are one name, and the level is read from the "
                   "next field",
               kEntryForm);
     }

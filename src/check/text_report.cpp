@@ -94,6 +94,10 @@ std::string textReport(const Report& report, bool colour) {
       const auto firstEnd = std::min(lines.find('\n'), marker.size() + finding.where.size() + 1);
       out += paint(finding.problem ? kRed : kYellow, lines.substr(0, firstEnd)) + lines.substr(firstEnd);
       if (!finding.fix.empty()) out += wrapped("    fix: ", finding.fix, 9);
+      // What follows is told by its first clause: the rest repeats the cause.
+      for (const auto& follow : finding.follows) {
+        out += wrapped("    and so: ", follow.where + ": " + follow.what.substr(0, follow.what.find(": ")), 8);
+      }
     }
   }
   const int problems = report.problems();

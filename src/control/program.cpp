@@ -39,11 +39,12 @@ void enterTrap(Run& run, platform::MemoryReserve& reserve, const Failure& failur
 
 }  // namespace
 
-RunEnding runProgramTelling(platform::Platform& platform) {
+RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels) {
   platform::MemoryReserve reserve;
   Run run(platform);
   RunEnding ending;
-  const Status sequence = withMemoryChecked(runSequence(run));
+  const Status sequence = withMemoryChecked(runSequence(run, levels));
+  ending.step = run.step;
   if (sequence.ok()) {
     run.errorNumber = 0;
   } else {

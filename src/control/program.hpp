@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "control/level_source.hpp"
+#include "control/run_step.hpp"
 #include "runtime/failures/failure.hpp"
 #include "platform/platform.hpp"
 
@@ -15,9 +17,11 @@ struct RunEnding {
   std::uint16_t errorNumber = 0;  // the failure that ended the sequence; 0 for none
   runtime::CallSite where;         // the statement that raised it
   std::uint16_t fatalNumber = 0;  // the last failure that took the fatal path; 0 for none
+  RunStep step = RunStep::DeletingPreviousFile;  // where the sequence stopped
 };
 
-// The same run, telling how it ended.
-RunEnding runProgramTelling(platform::Platform& platform);
+// The same run, telling how it ended; the caller's level from levels, or
+// from the caller's record.
+RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels = {});
 
 }  // namespace tiercopy::control

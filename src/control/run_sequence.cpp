@@ -9,25 +9,33 @@ namespace tiercopy::control {
 
 using runtime::Status;
 
-Status runSequence(Run& run) {
+Status runSequence(Run& run, const LevelSource& levels) {
   armErrorTrap(run);
   run.console.clearScreen();
   run.console.line(kBanner);
 
+  run.step = RunStep::DeletingPreviousFile;
   TIERCOPY_TRY(stages::cleanUpPreviousFile(run.files));
 
+  run.step = RunStep::ReadingTable;
   TIERCOPY_TRY(stages::ensureConfigFile(run.files));
   TIERCOPY_TAKE(stages::ConfigTable table, stages::loadConfigTable(run.files));
   // The early end: the end processing closes the table's channel.
-  if (table.count == 0.0f) return {};
+  if (table.count == 0.0f) {
+    run.step = RunStep::EndedEarly;
+    return {};
+  }
   TIERCOPY_TRY(stages::sortConfigTable(table));
 
-  TIERCOPY_TAKE(const stages::CallerLevel caller, stages::readCallerSecurityLevel(run.files));
+  TIERCOPY_TAKE(const stages::CallerLevel caller, callerLevel(run, levels));
+  run.step = RunStep::ChoosingEntry;
   TIERCOPY_TAKE(const float chosen, stages::chooseEntry(table, caller.level));
   TIERCOPY_TAKE(const runtime::Text* const templateName, table.name(chosen));
 
+  run.step = RunStep::WritingSecurityFile;
   TIERCOPY_TRY(stages::writeSecurityFile(run.files, run.console, caller.prefixLine, caller.levelText, *templateName));
   run.console.line(kTerminationLine);
+  run.step = RunStep::Done;
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "control/run_step.hpp"
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/console/console.hpp"
 #include "platform/platform.hpp"
@@ -19,6 +20,7 @@ struct Run {
   std::uint16_t errorNumber = 0;  // the current error number
   bool trapArmed = false;
   bool trapActive = false;
+  RunStep step = RunStep::DeletingPreviousFile;
 };
 
 }  // namespace tiercopy::control

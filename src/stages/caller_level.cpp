@@ -62,14 +62,4 @@ Outcome<float> readUserLevel(FileContext& files, const Text& usersPath, float us
 
 Text levelText(float level) { return Text(withoutLeadingBlanks(withoutTrailingBlanks(numberText(level)))); }
 
-Outcome<CallerLevel> readCallerSecurityLevel(FileContext& files) {
-  CallerLevel result;
-  TIERCOPY_TAKE(const float userRecordNumber, readUserRecordNumber(files));
-  TIERCOPY_TAKE(HostLines lines, readHostLines(files));
-  result.prefixLine = std::move(lines.prefixLine);
-  TIERCOPY_TAKE(result.level, readUserLevel(files, lines.usersPath, userRecordNumber));
-  result.levelText = levelText(result.level);
-  return result;
-}
-
 }  // namespace tiercopy::stages

@@ -25,7 +25,8 @@ struct CallerLevel {
 };
 
 // The three reads in the order a run makes them; each opens and closes its
-// file on channel 1. A tool can make any one alone.
+// file on channel 1. A tool can make any one alone; the run's level source
+// makes them in turn.
 runtime::Outcome<float> readUserRecordNumber(runtime::FileContext& files);
 struct HostLines {
   runtime::Text prefixLine;  // line 25
@@ -37,7 +38,5 @@ runtime::Outcome<float> readUserLevel(runtime::FileContext& files, const runtime
 
 // The level as digits, without blanks: the name of the security file.
 runtime::Text levelText(float level);
-
-runtime::Outcome<CallerLevel> readCallerSecurityLevel(runtime::FileContext& files);
 
 }  // namespace tiercopy::stages

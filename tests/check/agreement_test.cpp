@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "check/broken_nodes.hpp"
@@ -16,7 +17,9 @@ using namespace tiercopy::testing;
 
 namespace {
 
+// Host paths in one spelling, as the snapshot has them, in order.
 std::vector<std::string> sorted(std::vector<std::string> items) {
+  for (auto& item : items) item = std::filesystem::path(item).generic_string();
   std::sort(items.begin(), items.end());
   return items;
 }
@@ -26,13 +29,13 @@ int errorShown(const std::string& console) {
   return std::regex_search(console, match, std::regex("Error # ([0-9]+) ")) ? std::stoi(match[1].str()) : 0;
 }
 
-void expectTheRunAgrees(const NodeDir& dir, const std::map<std::string, std::string>& checkEnv,
+void expectTheRunAgrees(const NodeDir& dir, const std::string& where, const std::map<std::string, std::string>& checkEnv,
                         const std::map<std::string, std::string>& runEnv) {
-  CheckRun check = runCheck(dir.path(), {"--json"}, checkEnv);
+  CheckRun check = runCheck(where, {"--json"}, checkEnv);
   const std::string predicted = jsonRun(check.output);
   ASSERT_FALSE(predicted.empty()) << check.output;
   Snapshot before = snapshot(dir.path());
-  BinaryRun run = runBinary(dir.path(), runEnv);
+  BinaryRun run = runBinary(where, runEnv);
   Difference actual = difference(dir.path(), before, snapshot(dir.path()));
   EXPECT_EQ(jsonNumber(predicted, "error"), std::to_string(errorShown(run.output))) << run.output;
   EXPECT_EQ(sorted(jsonList(predicted, "deletes")), sorted(actual.deleted)) << predicted;
@@ -46,9 +49,12 @@ TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
   buildBrokenNode(dir, node);
-  expectTheRunAgrees(dir, nodeEnvironment(&node), node.env);
-  // The table's own error numbers are the real run's too.
-  EXPECT_EQ(errorShown(readHostFile(dir.file("TIERCOPY.ERR"))), node.runError);
+  expectTheRunAgrees(dir, nodePath(dir, node), nodeEnvironment(&node), node.env);
+  // The table's own error numbers are the real run's too; with no DOS name
+  // for the node directory, the log cannot be written either.
+  if (node.runError != 68) {
+    EXPECT_EQ(errorShown(readHostFile(nodePath(dir, node) + "/TIERCOPY.ERR")), node.runError);
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<BrokenNode>& info) { return testNameOf(info.param); }
@@ -58,12 +64,20 @@ INSTANTIATE_TEST_SUITE_P(Sysop, BrokenNodeRun, ::testing::ValuesIn(brokenNodes()
 TEST(CheckAndRun, AgreeOnTheExampleNodeAndOnTheRunAfterIt) {
   NodeDir dir;
   buildExampleNode(dir, 2);
-  expectTheRunAgrees(dir, nodeEnvironment(), {});
+  expectTheRunAgrees(dir, dir.path(), nodeEnvironment(), {});
   // The second run deletes what the first one wrote.
   dir.writePcboardSys(1);
-  expectTheRunAgrees(dir, nodeEnvironment(), {});
+  expectTheRunAgrees(dir, dir.path(), nodeEnvironment(), {});
   EXPECT_FALSE(dir.exists("SEC/20"));
   EXPECT_TRUE(dir.exists("SEC/110"));
+}
+
+TEST(CheckAndRun, AgreeOnATemplateLargerThanTheCheckReads) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("SEC/MEMBER.TXT", "");
+  std::filesystem::resize_file(dir.file("SEC/MEMBER.TXT"), 6 << 20);
+  expectTheRunAgrees(dir, dir.path(), nodeEnvironment(), {});
 }
 
 TEST(CheckAndRun, ALevelAgreesWithARunForACallerOfThatLevel) {

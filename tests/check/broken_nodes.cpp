@@ -1,8 +1,6 @@
 #include "check/broken_nodes.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <regex>
 
 #include "support/example_node.hpp"
@@ -25,12 +23,61 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 void table(const NodeDir& dir, const std::string& text) { dir.write("TIERCOPY.CFG", text); }
 
-void remove(const NodeDir& dir, const std::string& name) { ::unlink(dir.file(name).c_str()); }
+void remove(const NodeDir& dir, const std::string& name) {
+  std::error_code ignored;
+  std::filesystem::remove(dir.file(name), ignored);
+}
+
+// A PCBOARD.DAT of count lines, the given ones set, the others filler.
+std::string hostConfig(int count, const std::map<int, std::string>& lines) {
+  std::string dat;
+  for (int line = 1; line <= count; ++line) {
+    auto set = lines.find(line);
+    dat += (set != lines.end() ? set->second : "line " + std::to_string(line)) + "\r\n";
+  }
+  return dat;
+}
+
+// Record 2 of the example users file, the caller, with a subscription that ran out.
+void expireSubscription(const NodeDir& dir) {
+  std::string users = *dir.read("USERS");
+  users.replace(400 + 185, 6, "240101");
+  users[400 + 191] = 10;
+  dir.write("USERS", users);
+  dir.write("PCBOARD.DAT", hostConfig(198, {{25, "SEC\\"}, {29, "USERS"}, {81, "-1"}}));
+}
 
 }  // namespace
 
+// A file in directories that may not be there yet.
+void putFile(const NodeDir& dir, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+  dir.write(name, bytes);
+}
+
+// The example node moved into a directory below the fixture's own.
+void moveNodeInto(const NodeDir& dir, const std::string& below) {
+  namespace fs = std::filesystem;
+  const fs::path node = dir.file(below);
+  fs::create_directories(node);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (entry.path() != node && node.string().rfind(entry.path().string() + "/", 0) != 0) {
+      fs::rename(entry.path(), node / entry.path().filename());
+    }
+  }
+}
+
 const std::vector<BrokenNode>& brokenNodes() {
-  static const std::vector<BrokenNode> nodes = {
+  static const std::vector<BrokenNode> nodes = [] {
+    std::vector<BrokenNode> all = neutralBrokenNodes();
+    for (auto& node : hostBrokenNodes()) all.push_back(std::move(node));
+    return all;
+  }();
+  return nodes;
+}
+
+std::vector<BrokenNode> neutralBrokenNodes() {
+  return {
       // TIERCOPY.CFG
       {"table-with-lf-alone", [](const NodeDir& d) { table(d, withLfAlone(kTable)); }, "TIERCOPY.CFG line 2", 62},
       {"semicolon-for-comma",
@@ -124,8 +171,6 @@ const std::vector<BrokenNode>& brokenNodes() {
        "PCBOARD.DAT line 25", 76},
       {"users-on-an-unmapped-drive", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "D:\\PCB\\USERS"); },
        "PCBOARD.DAT line 29", 76},
-      {"users-path-with-blanks", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "USERS  "); }, "PCBOARD.DAT line 29",
-       0},
       {"users-path-empty", [](const NodeDir& d) { d.writePcboardDat("SEC\\", ""); }, "PCBOARD.DAT line 29", 52},
       // the users file
       {"users-file-missing", [](const NodeDir& d) { remove(d, "USERS"); }, "PCBOARD.DAT line 29", 0},
@@ -164,19 +209,50 @@ const std::vector<BrokenNode>& brokenNodes() {
          d.write("OLDFILE.$$$", "SEC\\20\r\n");
        },
        "OLDFILE.$$$ line 1", 75},
+      // a directory where a file belongs
+      {"security-file-is-a-directory", [](const NodeDir& d) { d.mkdir("SEC/20"); }, "run", 75},
+      // PCBOARD.DAT as the host writes it, but moved
+      {"host-config-a-line-short",
+       [](const NodeDir& d) { d.write("PCBOARD.DAT", hostConfig(197, {{24, "SEC\\"}, {28, "USERS"}})); },
+       "PCBOARD.DAT line 24", 64},
+      {"host-config-a-line-long",
+       [](const NodeDir& d) { d.write("PCBOARD.DAT", hostConfig(199, {{26, "SEC\\"}, {30, "USERS"}})); },
+       "PCBOARD.DAT line 26", 64},
+      {"expired-subscriber", expireSubscription, "users file USERS", 0},
+      // nodes side by side
+      {"security-directory-shared",
+       [](const NodeDir& d) {
+         moveNodeInto(d, "NODE1");
+         putFile(d, "NODE2/PCBOARD.DAT", hostConfig(198, {{25, d.dosPath() + "\\NODE1\\SEC\\"}, {29, "USERS"}}));
+       },
+       "PCBOARD.DAT line 25", 0, {}, "NODE1"},
+      {"security-file-of-another-node", [](const NodeDir& d) { d.write("SEC/50", exampleTemplate("SUPPORT.TXT")); },
+       "PCBOARD.DAT line 25", 0},
+      {"logon-batch-runs-nothing",
+       [](const NodeDir& d) { d.write("$$LOGON.BAT", "@ECHO OFF\r\nREM TIERCOPY comes later\r\nECHO Welcome\r\n"); },
+       "$$LOGON.BAT", 0},
       // DOS names
-      {"drive-variable-names-no-directory",
-       [](const NodeDir&) {},
-       "TIERCOPY_DRIVE_D",
-       0,
-       {{"TIERCOPY_DRIVE_C", "/"}, {"TIERCOPY_DRIVE_D", "/nonexistent/tiercopy"}}},
+      {"drive-mapped-to-the-wrong-folder",
+       [](const NodeDir& d) {
+         for (const char* name : {"VISITOR.TXT", "MEMBER.TXT", "SUPPORT.TXT", "SYSOP.TXT"}) {
+           putFile(d, std::string("PCB/GEN/") + name, exampleTemplate(name));
+         }
+         putFile(d, "PCB/MAIN/USERS", *d.read("USERS"));
+         d.writePcboardDat("C:\\PCB\\GEN\\", "C:\\PCB\\MAIN\\USERS");
+       },
+       "TIERCOPY_DRIVE_C", 76},
+      {"node-directory-without-dos-name", [](const NodeDir& d) { moveNodeInto(d, "memberlongname.dir"); },
+       "node directory", 68, {}, "memberlongname.dir"},
   };
-  return nodes;
 }
 
 void buildBrokenNode(const NodeDir& dir, const BrokenNode& node) {
   buildExampleNode(dir, 2);
   node.build(dir);
+}
+
+std::string nodePath(const NodeDir& dir, const BrokenNode& node) {
+  return node.nodeDirectory.empty() ? dir.path() : dir.file(node.nodeDirectory);
 }
 
 void PrintTo(const BrokenNode& node, std::ostream* out) { *out << node.name; }

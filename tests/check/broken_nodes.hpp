@@ -14,20 +14,38 @@ namespace tiercopy::testing {
 
 struct BrokenNode {
   BrokenNode(std::string n, std::function<void(const NodeDir&)> b, std::string w, int e,
-             std::map<std::string, std::string> environment = {})
-      : name(std::move(n)), build(std::move(b)), where(std::move(w)), runError(e), env(std::move(environment)) {}
+             std::map<std::string, std::string> environment = {}, std::string in = {})
+      : name(std::move(n)),
+        build(std::move(b)),
+        where(std::move(w)),
+        runError(e),
+        env(std::move(environment)),
+        nodeDirectory(std::move(in)) {}
 
   std::string name;
   std::function<void(const NodeDir&)> build;  // run on a fresh example node
   std::string where;                          // the file (and line) the check names
   int runError = 0;                           // what a run ends with; 0 when it does not fail
   std::map<std::string, std::string> env;     // beyond the test's own environment
+  std::string nodeDirectory;                  // below the fixture's directory, when the node is not the directory itself
 };
 
+// Every case this host's tests make: the ones any host can make, and the
+// host's own (pipes and links on POSIX).
 const std::vector<BrokenNode>& brokenNodes();
+std::vector<BrokenNode> neutralBrokenNodes();
+std::vector<BrokenNode> hostBrokenNodes();  // in the host folder of the tests
+
+// A file in directories that may not be there yet.
+void putFile(const NodeDir& dir, const std::string& name, const std::string& bytes);
+// The example node moved into a directory below the fixture's own.
+void moveNodeInto(const NodeDir& dir, const std::string& below);
 
 // The example node with the one mistake made.
 void buildBrokenNode(const NodeDir& dir, const BrokenNode& node);
+
+// Where the check and the run are started.
+std::string nodePath(const NodeDir& dir, const BrokenNode& node);
 
 void PrintTo(const BrokenNode& node, std::ostream* out);
 

@@ -33,18 +33,27 @@ TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
   buildBrokenNode(dir, node);
-  CheckRun text = runCheck(dir.path(), {}, nodeEnvironment(&node));
+  CheckRun text = runCheck(nodePath(dir, node), {}, nodeEnvironment(&node));
   EXPECT_EQ(text.status, 1) << text.output;
   EXPECT_NE(text.output.find("  ! " + node.where), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("fix: "), std::string::npos) << text.output;
   expectFitsTheScreen(text.output);
 
-  CheckRun json = runCheck(dir.path(), {"--json"}, nodeEnvironment(&node));
+  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node));
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(jsonNumber(json.output, "status"), "1");
   const std::string where = std::regex_replace(node.where, std::regex("\\\\"), "\\\\");
   EXPECT_NE(json.output.find("\"where\": \"" + where), std::string::npos) << json.output;
   EXPECT_EQ(jsonNumber(jsonRun(json.output), "error"), std::to_string(node.runError)) << json.output;
+}
+
+// One mistake, one problem: what follows from it is grouped under it.
+TEST_P(BrokenNodeCheck, OneMistakeIsOneProblem) {
+  const BrokenNode& node = GetParam();
+  NodeDir dir;
+  buildBrokenNode(dir, node);
+  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node));
+  EXPECT_EQ(jsonNumber(json.output, "problems"), "1") << json.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sysop, BrokenNodeCheck, ::testing::ValuesIn(brokenNodes()), caseName);
@@ -92,6 +101,48 @@ TEST(CheckOfAGoodNode, ALevelShowsWhatThatCallerGetsWithNoCallerOnLine) {
   EXPECT_EQ(runCheck(dir.path(), {}, nodeEnvironment()).status, 1);
 }
 
+// What the check says of a node that is no fault, but easily misread.
+TEST(CheckOfAGoodNode, ASecurityFileDeletedAndMadeAnewIsToldSo) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("SEC/20", "the last caller's\r\n");
+  dir.write("OLDFILE.$$$", "SEC\\20\r\n");
+  CheckRun run = runCheck(dir.path(), {}, nodeEnvironment());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("a run deletes  " + dir.file("SEC/20")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("delete         " + dir.file("SEC/20") + ", then makes it anew"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("delete         nothing"), std::string::npos) << run.output;
+}
+
+TEST(CheckOfAGoodNode, BlanksInPcboardSysAreNobodyOnLine) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("PCBOARD.SYS", std::string(128, ' '));
+  const std::string json = runCheck(dir.path(), {"--json"}, nodeEnvironment()).output;
+  EXPECT_NE(json.find("as the host leaves PCBOARD.SYS when nobody is on line: a run reads the blanks as user record "
+                      "8224, beyond the 5 records of the users file, so it gives level 0"),
+            std::string::npos)
+      << json;
+  EXPECT_EQ(json.find("which nobody holds"), std::string::npos);
+}
+
+// A file larger than the check reads is judged by its first part: the check
+// still answers, and says so.
+TEST(CheckOfAGoodNode, ALargeTemplateIsJudgedByItsFirstPart) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("SEC/MEMBER.TXT", "");
+  ASSERT_EQ(::truncate(dir.file("SEC/MEMBER.TXT").c_str(), 6 << 20), 0);  // sparse: NULs only
+  CheckRun run = runCheck(dir.path(), {"--json"}, nodeEnvironment());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find(dir.file("SEC/MEMBER.TXT") +
+                            " is larger than the check reads: it judged the file by its first 4,194,304 bytes"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(jsonNumber(jsonRun(run.output), "error"), "0");
+}
+
 // Run as root, the check can write everything; the host's own process, taken
 // to be the owner of the node directory, may not.
 TEST(CheckAsRoot, NamesTheFilesTheHostsOwnProcessCouldNotWrite) {
@@ -114,6 +165,8 @@ TEST(CheckAsRoot, NamesTheFilesTheHostsOwnProcessCouldNotWrite) {
             std::string::npos)
       << json;
   EXPECT_NE(json.find("\"fix\": \"chown nobody " + dir.file("PCBOARD.SYS")), std::string::npos);
+  // The run on the overlay completes as root; what the host's run meets is told beside it.
+  EXPECT_NE(json.find("a run of the host's own process, as nobody, ends with error 75"), std::string::npos) << json;
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
 #include "check/check_run.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
 #include <regex>
-#include <stdexcept>
 
 #include "support/node_dir.hpp"
 
@@ -15,71 +10,22 @@ namespace tiercopy::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-  return text;
-}
-
-}  // namespace
-
-CheckRun runCheck(const std::string& directory, const std::vector<std::string>& arguments,
-                  const std::map<std::string, std::string>& env) {
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1], null}) {
-      if (fd > STDERR_FILENO) ::close(fd);
-    }
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    for (const auto& [name, value] : env) {
-      if (value.empty()) {
-        ::unsetenv(name.c_str());
-      } else {
-        ::setenv(name.c_str(), value.c_str(), 1);
-      }
-    }
-    std::vector<const char*> argv{TIERCOPY_CHECK_BINARY};
-    for (const auto& argument : arguments) argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    ::execv(TIERCOPY_CHECK_BINARY, const_cast<char* const*>(argv.data()));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  CheckRun run;
-  // The report is small; errors are read after it.
-  run.output = drain(out[0]);
-  run.errors = drain(err[0]);
-  ::close(out[0]);
-  ::close(err[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 Snapshot snapshot(const std::string& directory) {
   Snapshot result;
   for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-    struct stat info {};
-    if (::lstat(entry.path().c_str(), &info) != 0) continue;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(entry.path(), error);
+    if (error) continue;
     EntryState state;
-    state.directory = S_ISDIR(info.st_mode);
-    state.mode = info.st_mode & 07777;
-    state.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec;
-    if (S_ISREG(info.st_mode)) state.bytes = readHostFile(entry.path().string());
-    result[entry.path().string()] = state;
+    state.directory = fs::is_directory(status);
+    state.mode = static_cast<unsigned>(status.permissions()) & 07777;
+    if (!fs::is_symlink(status)) {
+      const auto time = fs::last_write_time(entry.path(), error);
+      state.modifiedNs = error ? 0 : static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+    }
+    if (fs::is_regular_file(status)) state.bytes = readHostFile(entry.path().string());
+    result[entry.path().generic_string()] = state;
   }
   return result;
 }

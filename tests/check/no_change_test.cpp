@@ -11,17 +11,17 @@ using namespace tiercopy::testing;
 
 namespace {
 
-void expectNothingChanges(const NodeDir& dir, const std::map<std::string, std::string>& env) {
+void expectNothingChanges(const NodeDir& dir, const std::string& node, const std::map<std::string, std::string>& env) {
   Snapshot before = snapshot(dir.path());
   ASSERT_FALSE(before.empty());
   for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"--json"}, {"--level", "20"}, {"--help"}}) {
-    CheckRun run = runCheck(dir.path(), arguments, env);
+    CheckRun run = runCheck(node, arguments, env);
     EXPECT_NE(run.status, 2) << run.output << run.errors;
     EXPECT_EQ(snapshot(dir.path()), before) << "changed by tiercopy-check with " << arguments.size() << " arguments";
   }
   // Nor from outside, naming the node.
   NodeDir elsewhere;
-  runCheck(elsewhere.path(), {dir.path()}, env);
+  runCheck(elsewhere.path(), {node}, env);
   EXPECT_EQ(snapshot(dir.path()), before);
   EXPECT_TRUE(snapshot(elsewhere.path()).empty());
 }
@@ -31,14 +31,14 @@ TEST(CheckChangesNothing, OnEveryBrokenNode) {
     SCOPED_TRACE(node.name);
     NodeDir dir;
     buildBrokenNode(dir, node);
-    expectNothingChanges(dir, nodeEnvironment(&node));
+    expectNothingChanges(dir, nodePath(dir, node), nodeEnvironment(&node));
   }
 }
 
 TEST(CheckChangesNothing, OnTheExampleNodeAndOnAnEmptyDirectory) {
   NodeDir dir;
   buildExampleNode(dir, 2);
-  expectNothingChanges(dir, nodeEnvironment());
+  expectNothingChanges(dir, dir.path(), nodeEnvironment());
 
   // Where a run would create TIERCOPY.CFG, OLDFILE.$$$ and PCBOARD.SYS, the
   // check says so and creates none of them.

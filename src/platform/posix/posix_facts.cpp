@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,7 +63,12 @@ Result<FileFacts> PosixFacts::describe(const std::string& path) {
   const std::string parent = resolved.value().parent();
   struct stat info{};
   if (::stat(facts.hostPath.c_str(), &info) != 0) {
-    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) facts.creating = causeOf(errno, parent);
+    struct statvfs disk{};
+    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      facts.creating = causeOf(errno, parent);
+    } else if (::statvfs(parent.c_str(), &disk) == 0 && disk.f_files != 0 && disk.f_favail == 0) {
+      facts.creating = Cause::DirectoryFull;  // no inode left for a new file
+    }
     return facts;
   }
   facts.exists = true;

@@ -1,0 +1,36 @@
+// What the host itself says of an entry, beyond the facts a run's file
+// services give: whether it is a link, where the link leads, whether it is a
+// pipe. Used to name a cause and to warn of files that lie elsewhere; a run
+// never asks this.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tiercopy::check {
+
+struct HostEntry {
+  bool link = false;
+  bool loops = false;  // the links lead round in a circle: nothing can be opened through it
+  bool pipe = false;
+  std::optional<std::string> leadsTo;  // where a link ends up, when it ends anywhere
+};
+
+HostEntry hostEntry(const std::string& hostPath);
+
+// Whether path, followed through links, lies in directory or below it.
+bool liesIn(const std::string& path, const std::string& directory);
+
+// The host path of a DOS path's parts (without drive) below a host directory,
+// each part found as a run finds it, case aside; nothing when one is missing.
+std::optional<std::string> findBelow(const std::string& root, std::string_view dosParts);
+
+// The bytes the disk of a host directory has free for this process; nothing when the host does not say.
+std::optional<std::uint64_t> freeBytes(const std::string& directory);
+
+// The host directory that holds a host path, "/" for the root; the path itself when it has none.
+std::string hostParentOf(const std::string& hostPath);
+
+}  // namespace tiercopy::check

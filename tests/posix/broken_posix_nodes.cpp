@@ -1,0 +1,54 @@
+// The broken nodes only a POSIX host can make: pipes where files belong,
+// links that loop or lead out of the node, drive variables naming host
+// directories, and a users file whose name ends in blanks.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "check/broken_nodes.hpp"
+#include "support/example_node.hpp"
+
+namespace tiercopy::testing {
+
+namespace {
+
+void pipe(const NodeDir& dir, const std::string& name) {
+  ::unlink(dir.file(name).c_str());
+  ::mkfifo(dir.file(name).c_str(), 0644);
+}
+
+void link(const NodeDir& dir, const std::string& name, const std::string& target) {
+  ::unlink(dir.file(name).c_str());
+  ::symlink(target.c_str(), dir.file(name).c_str());
+}
+
+}  // namespace
+
+std::vector<BrokenNode> hostBrokenNodes() {
+  return {
+      // Windows handles a name that ends in blanks in its own way.
+      {"users-path-with-blanks", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "USERS  "); }, "PCBOARD.DAT line 29",
+       0},
+      {"table-is-a-pipe", [](const NodeDir& d) { pipe(d, "TIERCOPY.CFG"); }, "TIERCOPY.CFG", 57},
+      {"template-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 75},
+      {"security-file-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/20"); }, "run", 75},
+      {"previous-record-is-a-pipe", [](const NodeDir& d) { pipe(d, "OLDFILE.$$$"); }, "OLDFILE.$$$", 57},
+      {"host-config-link-loops", [](const NodeDir& d) { link(d, "PCBOARD.DAT", "PCBOARD.DAT"); }, "PCBOARD.DAT", 76},
+      {"template-link-loops", [](const NodeDir& d) { link(d, "SEC/MEMBER.TXT", "MEMBER.TXT"); },
+       "TIERCOPY.CFG line 3", 76},
+      {"security-file-link-loops", [](const NodeDir& d) { link(d, "SEC/20", "20"); }, "run", 75},
+      {"template-links-out-of-the-node",
+       [](const NodeDir& d) {
+         moveNodeInto(d, "NODE1");
+         putFile(d, "ELSEWHERE/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
+         link(d, "NODE1/SEC/MEMBER.TXT", d.file("ELSEWHERE/MEMBER.TXT"));
+       },
+       "the template MEMBER.TXT", 0, {}, "NODE1"},
+      {"drive-variable-names-no-directory",
+       [](const NodeDir&) {},
+       "TIERCOPY_DRIVE_D",
+       0,
+       {{"TIERCOPY_DRIVE_C", "/"}, {"TIERCOPY_DRIVE_D", "/nonexistent/tiercopy"}}},
+  };
+}
+
+}  // namespace tiercopy::testing
