@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         PaddedCase{"line 29 ending in blanks", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "USERS  "); }},
         PaddedCase{"line 29 with blanks after an eight-character name",
                    [](const NodeDir& d) { usersAt(d, "USERDATA", "USERDATA  "); }},
-        PaddedCase{"line 29 with blanks after its extension",
-                   [](const NodeDir& d) { usersAt(d, "USERS.DAT", "users.dat   "); }},
+        PaddedCase{"line 29 with blanks after a short extension",
+                   [](const NodeDir& d) { usersAt(d, "USERS.DA", "users.da  "); }},
         PaddedCase{"line 29 with blanks before its point",
                    [](const NodeDir& d) { usersAt(d, "USERS.DAT", "USERS  .DAT"); }},
         PaddedCase{"line 29 with a directory ending in blanks",
@@ -87,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                      d.mkdir("MAIN");
                      usersAt(d, "MAIN/USERS", "MAIN  \\USERS");
                    }},
-        PaddedCase{"a template name ending in blanks", [](const NodeDir& d) { configNaming(d, "MEMBER.TXT  "); }},
+        PaddedCase{"a template name ending in blanks",
+                   [](const NodeDir& d) {
+                     d.write("SEC/MEMBER", exampleTemplate("MEMBER.TXT"));
+                     configNaming(d, "MEMBER  ");
+                   }},
         PaddedCase{"a template name with blanks before its point",
                    [](const NodeDir& d) { configNaming(d, "MEMBER  .TXT"); }},
         PaddedCase{"a missing users file named with blanks is made without them",

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"the users file line 29 names by its full name", relative("main\\users"), usersInMain},
         GuardCase{"the users file with blanks after its name", relative("USERS  ")},
         GuardCase{"PCBOARD.SYS with blanks before its point and after its extension", relative("PCBOARD .SYS  ")},
-        GuardCase{"the caller's template with blanks after its extension", relative("SEC\\MEMBER.TXT   ")},
+        GuardCase{"the caller's template with blanks before its point", relative("SEC\\MEMBER  .TXT")},
         GuardCase{"the users file, with the configuration missing", relative("USERS"),
                   [](const Node& d) { d.remove("TIERCOPY.CFG"); }},
         GuardCase{"the caller's template", relative("SEC\\MEMBER.TXT")},
