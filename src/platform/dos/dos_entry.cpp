@@ -1,4 +1,5 @@
 #include "platform/allocation_hook.hpp"
+#include "platform/dos/dos_facts.hpp"
 #include "platform/dos/dos_files.hpp"
 #include "platform/dos/dos_host.hpp"
 #include "platform/dos/runtime/heap.hpp"
@@ -18,7 +19,8 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   dos::VideoDisplay display;
   dos::BiosKeyboard keyboard;
   dos::DosClock clock;
-  Platform platform{files, display, keyboard, clock, streams};
+  dos::DosInspector inspector;
+  Platform platform{files, display, keyboard, clock, streams, inspector};
   return body(platform);
 }
 

@@ -81,7 +81,9 @@ Result<Opened> DosFiles::open(const std::string& path, Access access, Sharing sh
   callDos(r);
   if (r.carry) {
     const Cause cause = lastCause();
-    if (cause != Cause::FileNotFound || disposition != Disposition::OpenOrCreate) return cause;
+    // DOS has no links, so the file at a name is the file itself: a fresh file
+    // is opened or created as any other, and cut by the channel's first write.
+    if (cause != Cause::FileNotFound || disposition == Disposition::OpenExisting) return cause;
     // Create with normal attributes, close, and open as asked.
     Registers create = withName(0x3C00, path);
     callDos(create);

@@ -20,8 +20,11 @@ MEMORY
 
 /* A run of the program uses about 9 KiB at its deepest. */
 STACK_SIZE = 16384;
-/* The least heap DOS must give for the program to start at all. */
-MIN_HEAP = 4096;
+/* The least heap DOS must give for the program to start at all: the run's
+   memory reserve and what a complete run and its error trap need, so that
+   with less DOS refuses to load the program instead of a run that cannot
+   even log its 7. */
+MIN_HEAP = 12288;
 
 SECTIONS
 {
