@@ -18,4 +18,7 @@ std::string_view unpadded(std::string_view component, std::string& scratch);
 // Every component of a DOS path (separated by \) unpadded.
 std::string_view unpaddedPath(std::string_view path, std::string& scratch);
 
+// Whether two DOS paths are the same once unpadded; nothing is allocated.
+bool sameUnpadded(std::string_view a, std::string_view b);
+
 }  // namespace tiercopy::platform

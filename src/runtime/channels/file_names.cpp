@@ -101,9 +101,7 @@ Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform:
 }
 
 bool leadToOneFile(std::string_view a, std::string_view b) {
-  std::string first;
-  std::string second;
-  return platform::unpaddedPath(a, first) == platform::unpaddedPath(b, second);
+  return platform::sameUnpadded(a, b);
 }
 
 }  // namespace tiercopy::runtime
