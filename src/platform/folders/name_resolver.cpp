@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/ascii.hpp"
-#include "platform/dos_name.hpp"
 #include "platform/blank_padding.hpp"
+#include "platform/dos_name.hpp"
 
 namespace tiercopy::platform {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/dos_name.hpp"
 #include "platform/blank_padding.hpp"
+#include "platform/dos_name.hpp"
 #include "platform/posix/errno_cause.hpp"
 
 namespace tiercopy::platform::posix {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_name.hpp"
 #include "platform/blank_padding.hpp"
+#include "platform/dos_name.hpp"
 #include "platform/posix/errno_cause.hpp"
 
 namespace tiercopy::platform::posix {
