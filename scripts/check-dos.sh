@@ -129,9 +129,8 @@ for info in "$work"/damaged/*.info; do
 done
 echo "damaged nodes: $agreed the same, $decided decided by DOS, $held left out"
 
-echo "== where DOS decides otherwise by design"
-# Line 29 ends in blanks: DOS drops them and opens USERS; the Linux host
-# creates an empty "USERS  " and reads level 0.
+echo "== a name with blanks at its end"
+# Line 29 ends in blanks: both hosts take them as padding and open USERS.
 for side in l d; do
   mkdir -p "$work/b$side" && cp -R examples/node/. "$work/b$side/"
   awk 'NR == 29 { printf "%s  \r\n", substr($0, 1, length($0) - 1); next } { print }' \
@@ -139,10 +138,12 @@ for side in l d; do
 done
 run_linux "$work/bl/C/PCB/NODE1" "$work/bl.out" "TIERCOPY_DRIVE_C=$work/bl/C"
 run_dos "$work/bd/C" 'C:\PCB\NODE1' "$work/bd.out"
-[ -f "$work/bl/C/PCB/MAIN/USERS  " ] && [ -f "$work/bl/C/PCB/GEN/0" ] && [ -f "$work/bd/C/PCB/GEN/20" ] &&
-  [ ! -e "$work/bd/C/PCB/MAIN/USERS  " ] ||
-  { echo "line 29 with trailing blanks: not as docs/dos.md says" >&2; exit 1; }
-echo "  line 29 with trailing blanks: DOS opens USERS (level 20); Linux makes an empty 'USERS  ' (level 0)"
+undated "$work/bl/C/PCB/NODE1" && undated "$work/bd/C/PCB/NODE1"
+same "$work/bl" "$work/bd" && [ -f "$work/bd/C/PCB/GEN/20" ] && [ ! -e "$work/bl/C/PCB/MAIN/USERS  " ] ||
+  { echo "line 29 with trailing blanks: the hosts differ" >&2; exit 1; }
+echo "  line 29 with trailing blanks: both open USERS (level 20)"
+
+echo "== where DOS decides otherwise by design"
 # A template with a long host name: Linux finds it by its eight-and-three
 # form, DOSBox only by a short name of its own.
 for side in l d; do

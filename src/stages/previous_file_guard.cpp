@@ -39,7 +39,7 @@ Outcome<bool> leadsTo(FileContext& files, std::string_view name, const std::stri
     TIERCOPY_TRY(unlessShortOfMemory(normalised.error()));
     return false;
   }
-  return normalised.value() == previous;
+  return leadToOneFile(normalised.value(), previous);
 }
 
 Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const std::string& previous) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.hpp"
+#include "platform/blank_padding.hpp"
 #include "platform/dos_name.hpp"
 
 namespace tiercopy::platform {
@@ -72,6 +73,8 @@ bool NameResolver::isKind(const std::string& directory, const Entry& entry, Entr
 
 Result<std::optional<NameResolver::Entry>> NameResolver::findEntry(const std::string& directory,
                                                                    std::string_view component) {
+  std::string scratch;
+  component = unpadded(component, scratch);
   auto exact = tree_.exactEntry(directory, component);
   if (!exact.ok()) return exact.cause();
   if (exact.value().found) return std::optional<Entry>(Entry{exact.value().found->name, exact.value().found->kind});
@@ -119,6 +122,8 @@ Result<const std::string*> NameResolver::hostDirectory(std::string_view director
 }
 
 Result<std::vector<std::string>> NameResolver::search(const std::string& directory, std::string_view pattern) {
+  std::string scratch;
+  pattern = unpadded(pattern, scratch);
   SearchMatches matches(pattern);
   if (auto cause = tree_.list(directory, matches)) return *cause;
   // Only the matches are put in order.

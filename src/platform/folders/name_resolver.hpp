@@ -1,5 +1,6 @@
 // DOS names onto host entries, component by component: the entry spelt as
 // the component first, else the first in host order whose DOS form it is.
+// A component is taken without its padding blanks (see blank_padding.hpp).
 // Directories found are kept by DOS prefix for the run: the program never
 // creates or removes one.
 #pragma once

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/blank_padding.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/posix/errno_cause.hpp"
 
@@ -39,7 +40,8 @@ Result<Opened> PosixFiles::open(const std::string& path, Access access, Sharing 
   // Never O_TRUNC: an output channel cuts the file only at its first block.
   // A last component with one host spelling is created where it is spelt:
   // when its directories are not all there, nothing is created.
-  const bool lastHasOneSpelling = hasOneHostSpelling(std::string_view(path).substr(path.rfind('\\') + 1));
+  std::string scratch;
+  const bool lastHasOneSpelling = hasOneHostSpelling(unpadded(std::string_view(path).substr(path.rfind('\\') + 1), scratch));
   int error = 0;
   bool fresh = create && lastHasOneSpelling;  // opened with the create flags
   int fd = openHost(target->host, flags | (fresh ? createFlags : 0), error);
@@ -217,7 +219,8 @@ Result<std::vector<std::string>> PosixFiles::findFiles(const std::string& direct
     }
     if (!regular) return std::vector<std::string>();
     found_ = Found{std::move(target.host), S_ISREG(info.st_mode) && isReadOnly(info)};
-    return std::vector<std::string>{pattern};
+    std::string scratch;
+    return std::vector<std::string>{std::string(unpadded(pattern, scratch))};
   }
   auto found = names_.resolver().hostDirectory(dosDirectory);
   if (!found.ok()) return found.cause();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/blank_padding.hpp"
 #include "platform/dos_name.hpp"
 #include "platform/posix/errno_cause.hpp"
 
@@ -50,7 +51,9 @@ Result<PosixNames::Target> PosixNames::resolve(const std::string& path) {
   auto found = resolver_.hostDirectory(dos.substr(0, split));
   if (!found.ok()) return found.cause();
   const std::string& directory = *found.value();
-  const std::string_view last = dos.substr(split + 1);
+  std::string scratch;
+  // A missing file is created without its padding blanks, as DOS creates it.
+  const std::string_view last = unpadded(dos.substr(split + 1), scratch);
   if (last.empty()) return Target{directory, directory.size(), true};  // the directory itself
   if (hasOneHostSpelling(last)) return Target{tree_.join(directory, last), directory.size(), true};
   auto entry = resolver_.findEntry(directory, last);
@@ -75,7 +78,8 @@ Result<PosixNames::Target> PosixNames::locate(const std::string& path) {
       settled = std::max(settled, size);
     }
   }
-  const std::string_view rest = dos.substr(settled + 1);
+  std::string scratch;
+  const std::string_view rest = unpaddedPath(dos.substr(settled + 1), scratch);
   if (rest.empty() || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos) return resolve(path);
   auto base = resolver_.hostDirectory(directory.substr(0, settled));
   if (!base.ok()) return base.cause();

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "platform/blank_padding.hpp"
 #include "platform/win32/wide_text.hpp"
 
 namespace tiercopy::platform::win32 {
@@ -35,7 +36,9 @@ Result<Win32Names::Resolved> Win32Names::resolve(const std::string& path) {
   auto found = resolver_.hostDirectory(std::string_view(path).substr(0, split));
   if (!found.ok()) return found.cause();
   const std::string& directory = *found.value();
-  std::string component = path.substr(split + 1);
+  std::string scratch;
+  // A missing file is created without its padding blanks, as DOS creates it.
+  std::string component(unpadded(std::string_view(path).substr(split + 1), scratch));
   if (component.empty()) return Resolved{directory, {}, {}, true};  // the directory itself
   auto entry = resolver_.findEntry(directory, component);
   if (!entry.ok()) return entry.cause();

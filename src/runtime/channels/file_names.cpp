@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/ascii.hpp"
+#include "platform/blank_padding.hpp"
 #include "platform/dos_name.hpp"
 #include "runtime/values/text.hpp"
 
@@ -97,6 +98,10 @@ Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform:
   if (normalised.size() == 2) normalised += '\\';
   if (normalised.size() > kMaxNormalisedLength) return fail(errors::BadFileName, where);
   return normalised;
+}
+
+bool leadToOneFile(std::string_view a, std::string_view b) {
+  return platform::sameUnpadded(a, b);
 }
 
 }  // namespace tiercopy::runtime

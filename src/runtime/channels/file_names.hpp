@@ -18,6 +18,10 @@ inline constexpr std::size_t kMaxNormalisedLength = 129;
 Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform::Files& host,
                                    CallSite where = CallSite::current());
 
+// Whether two normalised names lead to one file: DOS takes a name without the
+// blanks that end it or its extension, so "USERS  " is the file USERS.
+bool leadToOneFile(std::string_view a, std::string_view b);
+
 // KYBD: SCRN: CONS: COM1: COM2: LPT1: LPT2: LPT3: PIPE: and what follows.
 bool isDeviceName(std::string_view name);
 
