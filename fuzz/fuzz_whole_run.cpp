@@ -1,7 +1,12 @@
 // A whole run whose TIERCOPY.CFG, PCBOARD.DAT and template come from the
 // fuzzer (split at the first two 0xFF bytes), on an in-memory drive C:, so
 // no fuzzed name reaches the host. The run must end with
-// status 0, show the banner, and leave the files it only reads alone.
+// status 0, show the banner, and leave the files it only reads alone, but
+// for one it was told to write: a line 25 that names PCBOARD.SYS or
+// TIERCOPY.CFG makes the security file that file (the level is cut off
+// with the extension), as the host's own configuration asks.
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +28,13 @@ std::string users() {
     bytes += record;
   }
   return bytes;
+}
+
+// Whether the host's configuration names the file where a security file
+// could go; a loose test, which only ever spares a rule.
+bool namesInPrefix(std::string dat, const std::string& stem) {
+  std::transform(dat.begin(), dat.end(), dat.begin(), [](unsigned char c) { return std::toupper(c); });
+  return dat.find(stem) != std::string::npos;
 }
 
 }  // namespace
@@ -50,9 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(status == 0, "the exit status is 0");
   const std::string banner = "Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]\r\n";
   fuzz::require(host.streams.written.compare(0, banner.size(), banner) == 0, "the banner comes first");
-  fuzz::require(files.readFile("C:\\PCBOARD.SYS") == sys, "PCBOARD.SYS unchanged");
+  if (!namesInPrefix(dat, "PCBOARD.SY")) {
+    fuzz::require(files.readFile("C:\\PCBOARD.SYS") == sys, "PCBOARD.SYS unchanged");
+  }
   fuzz::require(files.readFile("C:\\USERS") == users() || !files.exists("C:\\USERS"), "the users file unchanged");
-  if (!config.empty()) {
+  if (!config.empty() && !namesInPrefix(dat, "TIERCOPY.CF")) {
     fuzz::require(files.readFile("C:\\TIERCOPY.CFG") == config || !files.exists("C:\\TIERCOPY.CFG"),
                   "a non-empty configuration is never rewritten");
   }
