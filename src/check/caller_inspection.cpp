@@ -170,12 +170,12 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   const std::string where = "users file " + shown(path);
   const auto trimmed = runtime::trimTrailingBlanks(path);
   if (trimmed.size() != path.size()) {
+    // DOS drops the blanks at the end of a name, and so does the host mapping.
     const auto blanks = static_cast<long>(path.size() - trimmed.size());
-    section.problem("PCBOARD.DAT line 29",
-                    "ends in " + plural(blanks, "blank", "blanks") + ", which are part of the name: a run opens " +
-                        quoted(path) + ", not " + quoted(trimmed) +
-                        (users.exists() ? "" : ", creates it empty and gives every caller level 0"),
-                    0, "remove the blanks at the end of line 29");
+    section.note("PCBOARD.DAT line 29",
+                 "ends in " + plural(blanks, "blank", "blanks") + ", which are no part of a DOS name: a run opens " +
+                     quoted(trimmed),
+                 "remove the blanks at the end of line 29 all the same");
   }
   if (users.nameError != 0) {
     section.problem("PCBOARD.DAT line 29",

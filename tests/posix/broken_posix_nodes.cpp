@@ -26,8 +26,6 @@ void link(const NodeDir& dir, const std::string& name, const std::string& target
 std::vector<BrokenNode> hostBrokenNodes() {
   return {
       // Windows handles a name that ends in blanks in its own way.
-      {"users-path-with-blanks", [](const NodeDir& d) { d.writePcboardDat("SEC\\", "USERS  "); }, "PCBOARD.DAT line 29",
-       0},
       {"table-is-a-pipe", [](const NodeDir& d) { pipe(d, "TIERCOPY.CFG"); }, "TIERCOPY.CFG", 57},
       {"template-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 75},
       {"security-file-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/20"); }, "run", 75},
