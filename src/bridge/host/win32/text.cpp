@@ -2,25 +2,13 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.hpp"
+
 namespace tiercopy::bridge::win32 {
 
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length);
-  return result;
-}
+std::wstring wide(const std::string& text) { return platform::win32::wideFromUtf8(text); }
 
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-  std::string result(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length, nullptr,
-                        nullptr);
-  return result;
-}
+std::string narrow(const std::wstring& text) { return platform::win32::utf8FromWide(text); }
 
 std::string errorText(unsigned long code) {
   wchar_t* buffer = nullptr;
