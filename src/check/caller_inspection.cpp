@@ -359,7 +359,9 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
       section.problem("PCBOARD.DAT",
                       (why.empty() ? std::string("a run cannot read it") : why) + ": a run fails with " +
                           errorWords(read.errorNumber),
-                      read.errorNumber, "give it read permission: chmod a+r " + dat.facts->hostPath);
+                      read.errorNumber,
+                      dat.facts->owner.empty() ? "give the node's account read access to " + dat.facts->hostPath
+                                               : "give it read permission: chmod a+r " + dat.facts->hostPath);
     }
     return;
   }

@@ -171,7 +171,13 @@ std::string refusalWords(const platform::FileFacts& facts) {
 std::string permissionFix(const platform::FileFacts& facts) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
   if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
-  if (facts.readOnly || facts.opening) return "give it write permission: chmod u+w " + facts.hostPath;
+  // A host with no owners and modes (Windows) tells read-only by the attribute.
+  const bool modes = !facts.owner.empty();
+  if (facts.readOnly && !modes) return "clear its read-only attribute: attrib -r " + facts.hostPath;
+  if (facts.readOnly || facts.opening) {
+    return modes ? "give it write permission: chmod u+w " + facts.hostPath
+                 : "give the node's account write access to " + facts.hostPath;
+  }
   return "check the permissions of " + facts.hostPath;
 }
 

@@ -1,0 +1,27 @@
+// The fixes the real tiercopy-check gives in the host's own terms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "check/broken_nodes.hpp"
+#include "check/check_run.hpp"
+#include "support/example_node.hpp"
+#include "support/node_dir.hpp"
+
+using namespace tiercopy::testing;
+
+// A read-only file is made writable the host's own way: the mode where files
+// have one, the attribute on Windows.
+TEST(CheckFixes, AReadOnlyFileIsMadeWritableTheHostsWay) {
+#ifdef _WIN32
+  const std::string fix = "attrib -r ";
+#else
+  const std::string fix = "chmod u+w ";
+#endif
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.makeReadOnly("TIERCOPY.CFG");
+  CheckRun run = runCheck(dir.path(), {}, nodeEnvironment());
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find(fix), std::string::npos) << run.output;
+}
