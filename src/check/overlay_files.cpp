@@ -79,7 +79,7 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
   std::uint32_t size = 0;
   // The host's link stands at the name until the run replaces it: nothing
   // writes through it, and nothing is made at its end.
-  const bool writes = access == Access::Write || (access == Access::ReadWrite && sharing != platform::Sharing::DenyNone);
+  const bool writes = platform::opensToWrite(access, sharing);
   const bool hostLink = node.link && !node.replaced && (node.hostContent || !node.present);
   if (hostLink && (writes || disposition == Disposition::Replace)) return refuse(what, path, Cause::AccessDenied);
   if (hostLink && !node.present && !node.unreachable && disposition != Disposition::OpenExisting) {

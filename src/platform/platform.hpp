@@ -74,6 +74,12 @@ enum class Access { Read, Write, ReadWrite };
 // Compatibility is the default mode of a plain open; DenyNone keeps no other
 // process from reading or writing the file.
 enum class Sharing { Compatibility, DenyNone };
+
+// Whether an open writes what it opens: output and append do; a record
+// channel opens for reading and writing, shared, but only reads.
+constexpr bool opensToWrite(Access access, Sharing sharing) {
+  return access == Access::Write || (access == Access::ReadWrite && sharing != Sharing::DenyNone);
+}
 // OpenOrCreate creates a missing file empty, with normal attributes, and
 // opens it: what DOS does as create, close and open again. Replace makes the
 // file afresh: whatever file stands at the name is deleted first (refused as

@@ -101,9 +101,7 @@ Result<Opened> PosixFiles::reachThroughLink(const PosixNames::Target& target, in
   struct stat info{};
   // Too many links on the way, not at the end: a path that leads nowhere.
   if (::lstat(target.host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return causeOf(ELOOP);
-  // Output and append write what they open; record channels only read.
-  const bool writes = access == Access::Write || (access == Access::ReadWrite && sharing != Sharing::DenyNone);
-  if (writes) return Cause::AccessDenied;
+  if (opensToWrite(access, sharing)) return Cause::AccessDenied;
   char real[PATH_MAX];
   if (::realpath(target.host.c_str(), real) == nullptr) {
     // Nothing is created at the end of a link.

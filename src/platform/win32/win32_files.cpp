@@ -37,9 +37,7 @@ Result<Opened> Win32Files::open(const std::string& path, Access access, Sharing 
   // What the rules here do not find is missing, even where the system would
   // take the name for another file's short name.
   if (!resolved.value().exists && disposition == Disposition::OpenExisting) return Cause::FileNotFound;
-  // Output and append write what they open; record channels only read.
-  const bool writes = access == Access::Write || (access == Access::ReadWrite && sharing != Sharing::DenyNone);
-  return openHost(resolved.value(), access, writes, disposition == Disposition::Replace);
+  return openHost(resolved.value(), access, opensToWrite(access, sharing), disposition == Disposition::Replace);
 }
 
 std::string Win32Files::finalPath(HANDLE handle) {
