@@ -57,6 +57,34 @@ TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
   }
 }
 
+// The first finding is the mistake itself, and its fix, applied as written,
+// mends the node: the real program then completes, and the check finds nothing.
+TEST_P(BrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
+  const BrokenNode& node = GetParam();
+  NodeDir dir;
+  buildBrokenNode(dir, node);
+  const std::string where = nodePath(dir, node);
+  CheckRun check = runCheck(where, {"--json"}, nodeEnvironment(&node));
+  const auto first = firstProblem(check.output);
+  ASSERT_TRUE(first.has_value()) << check.output;
+  EXPECT_EQ(first->where, node.where) << check.output;
+  if (!node.cause.empty()) {
+    EXPECT_NE(first->what.find(node.cause), std::string::npos) << first->what;
+  }
+  if (!node.mend) return;
+  const std::string says = node.mend.says(dir);
+  ASSERT_NE(first->fix.find(says), std::string::npos) << first->fix;
+  if (node.mend.apply) {
+    node.mend.apply(dir);
+  } else {
+    ASSERT_EQ(runCommand(where, says), 0) << says;
+  }
+  CheckRun after = runCheck(where, {"--json"}, nodeEnvironment(&node));
+  EXPECT_EQ(jsonNumber(after.output, "problems"), "0") << after.output;
+  BinaryRun run = runBinary(where, node.env);
+  EXPECT_NE(run.output.find("Normal Program Termination"), std::string::npos) << run.output;
+}
+
 std::string caseName(const ::testing::TestParamInfo<BrokenNode>& info) { return testNameOf(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Sysop, BrokenNodeRun, ::testing::ValuesIn(brokenNodes()), caseName);

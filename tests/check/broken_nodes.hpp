@@ -12,6 +12,16 @@
 
 namespace tiercopy::testing {
 
+// The first finding's fix, as the check words it and as a sysop applies it.
+struct Mend {
+  // Words the fix holds, with the node's paths filled in.
+  std::function<std::string(const NodeDir&)> says;
+  // What the sysop does; when empty, what the fix says is a command, run as
+  // written in the node directory.
+  std::function<void(const NodeDir&)> apply;
+  explicit operator bool() const { return static_cast<bool>(says); }
+};
+
 struct BrokenNode {
   BrokenNode(std::string n, std::function<void(const NodeDir&)> b, std::string w, int e,
              std::map<std::string, std::string> environment = {}, std::string in = {})
@@ -28,6 +38,18 @@ struct BrokenNode {
   int runError = 0;                           // what a run ends with; 0 when it does not fail
   std::map<std::string, std::string> env;     // beyond the test's own environment
   std::string nodeDirectory;                  // below the fixture's directory, when the node is not the directory itself
+  std::string cause;                          // words the first finding's what holds
+  Mend mend;                                  // after it, a run completes and the check finds nothing
+
+  BrokenNode because(std::string words) && {
+    cause = std::move(words);
+    return std::move(*this);
+  }
+  BrokenNode mendedBy(std::function<std::string(const NodeDir&)> says,
+                      std::function<void(const NodeDir&)> apply = {}) && {
+    mend = {std::move(says), std::move(apply)};
+    return std::move(*this);
+  }
 };
 
 // Every case this host's tests make: the ones any host can make, and the
@@ -48,6 +70,11 @@ void buildBrokenNode(const NodeDir& dir, const BrokenNode& node);
 std::string nodePath(const NodeDir& dir, const BrokenNode& node);
 
 void PrintTo(const BrokenNode& node, std::ostream* out);
+
+// A file of the node as the check names it on this host.
+std::string hostPathOf(const NodeDir& dir, const std::string& name);
+// Runs a command as a sysop types it, in the directory; its exit status.
+int runCommand(const std::string& directory, const std::string& command);
 
 // The case's name as a test name: letters, digits and underscores.
 std::string testNameOf(const BrokenNode& node);

@@ -70,4 +70,34 @@ std::vector<std::string> jsonList(const std::string& json, const std::string& ke
   return items;
 }
 
+namespace {
+
+std::string unescaped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+    } else if (text[i + 1] == 'u' && i + 5 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 2, 4), nullptr, 16));
+      i += 5;
+    } else {
+      out += text[++i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<JsonFinding> firstProblem(const std::string& json) {
+  const std::string string = "\"((?:[^\"\\\\]|\\\\.)*)\"";
+  std::smatch match;
+  if (!std::regex_search(json, match,
+                         std::regex("\\{\"problem\": true, \"where\": " + string + ", \"what\": " + string +
+                                    ", \"error\": ([0-9]+|null), \"fix\": " + string))) {
+    return std::nullopt;
+  }
+  return JsonFinding{unescaped(match[1].str()), unescaped(match[2].str()), unescaped(match[4].str()), match[3].str()};
+}
+
 }  // namespace tiercopy::testing

@@ -44,4 +44,11 @@ std::string jsonRun(const std::string& json);
 std::optional<std::string> jsonNumber(const std::string& json, const std::string& key);
 std::vector<std::string> jsonList(const std::string& json, const std::string& key);
 
+// The first problem of a --json report, in the order the report gives them.
+struct JsonFinding {
+  std::string where, what, fix;
+  std::string error;  // "53", or "null"
+};
+std::optional<JsonFinding> firstProblem(const std::string& json);
+
 }  // namespace tiercopy::testing

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "check/broken_nodes.hpp"
 #include "support/example_node.hpp"
 
@@ -22,6 +24,12 @@ void link(const NodeDir& dir, const std::string& name, const std::string& target
 }
 
 }  // namespace
+
+std::string hostPathOf(const NodeDir& dir, const std::string& name) { return dir.file(name); }
+
+int runCommand(const std::string& directory, const std::string& command) {
+  return std::system(("cd '" + directory + "' && " + command).c_str());
+}
 
 std::vector<BrokenNode> hostBrokenNodes() {
   return {
