@@ -10,7 +10,7 @@ set(CMAKE_CXX_COMPILER g++)
 set(CMAKE_LINKER ld)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-set(tiercopy_dos_runtime ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos/runtime)
+set(tiercopy_dos_crt ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos/crt)
 # Without -march=i386 the code uses instructions that hang in DOSBox. The
 # library's configuration is wrapped so that its templates are instantiated
 # here (include/bits/c++config.h). Arguments go in registers (-mregparm=3):
@@ -18,11 +18,11 @@ set(tiercopy_dos_runtime ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos/runtime)
 # the code is 7% smaller.
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mregparm=3 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector -fno-use-cxa-atexit \
--ffunction-sections -fdata-sections -isystem ${tiercopy_dos_runtime}/include")
+-ffunction-sections -fdata-sections -isystem ${tiercopy_dos_crt}/include")
 find_program(TIERCOPY_DOS_OBJCOPY objcopy REQUIRED)
 # ld writes an ELF file with the executable's layout, kept beside it as
 # NAME.elf for its symbols; objcopy takes the bytes. (ld's own binary output
 # resolves references to an inline variable kept in another object to 0.)
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_LINKER> -m elf_i386 -T ${tiercopy_dos_runtime}/dos_exe.ld --no-check-sections --gc-sections <LINK_FLAGS> -o <TARGET>.elf <OBJECTS> <LINK_LIBRARIES>"
+  "<CMAKE_LINKER> -m elf_i386 -T ${tiercopy_dos_crt}/dos_exe.ld --no-check-sections --gc-sections <LINK_FLAGS> -o <TARGET>.elf <OBJECTS> <LINK_LIBRARIES>"
   "${TIERCOPY_DOS_OBJCOPY} -O binary <TARGET>.elf <TARGET>")

@@ -6,9 +6,9 @@ set(CMAKE_EXECUTABLE_SUFFIX .EXE)
 # linker script changes.
 function(tiercopy_dos_program target output)
   add_executable(${target} ${ARGN})
-  target_link_libraries(${target} PRIVATE tiercopy_dos_runtime)
+  target_link_libraries(${target} PRIVATE tiercopy_dos_crt)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output}
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/dos/runtime/dos_exe.ld)
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/dos/crt/dos_exe.ld)
 endfunction()
 enable_testing()
 include(cmake/ctest_builds_first.cmake)

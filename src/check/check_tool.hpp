@@ -6,7 +6,7 @@
 #include <string>
 
 #include "check/arguments.hpp"
-#include "check/findings.hpp"
+#include "check/report/findings.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::check {

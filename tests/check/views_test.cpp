@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "check/check_run.hpp"
-#include "check/overlay_files.hpp"
-#include "check/read_only_files.hpp"
+#include "check/view/overlay_files.hpp"
+#include "check/view/read_only_files.hpp"
 #include "platform/posix/posix_facts.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "support/node_dir.hpp"

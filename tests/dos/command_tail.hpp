@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos/crt/start_facts.hpp"
 #include "platform/dos/interrupts.hpp"
-#include "platform/dos/runtime/heap.hpp"
 
 namespace tiercopy::dos_tests {
 

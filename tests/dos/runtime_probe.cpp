@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "command_tail.hpp"
+#include "platform/dos/crt/faults.hpp"
+#include "platform/dos/crt/heap.hpp"
+#include "platform/dos/crt/start_facts.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/allocation_hook.hpp"
+#include "platform/dos/crt/faults.hpp"
 #include "platform/dos/dos_facts.hpp"
 #include "platform/dos/dos_files.hpp"
 #include "platform/dos/dos_host.hpp"
-#include "platform/dos/runtime/heap.hpp"
 #include "platform/dos/video_display.hpp"
 #include "platform/host.hpp"
 

@@ -1,0 +1,172 @@
+#include "check/inspect/run_prediction.hpp"
+
+#include "check/inspect/host_user.hpp"
+#include "check/view/captured_console.hpp"
+#include "check/view/language_failures.hpp"
+#include "check/view/overlay_files.hpp"
+#include "control/program.hpp"
+#include "control/run_sequence.hpp"
+#include "control/run_state.hpp"
+#include "runtime/channels/channel_close.hpp"
+#include "stages/caller_level.hpp"
+#include "stages/config_table.hpp"
+#include "stages/security_file.hpp"
+
+namespace tiercopy::check {
+
+using namespace tiercopy::stages;
+using OverlayChange = OverlayFiles::ChangeKind;
+using runtime::Text;
+
+namespace {
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\r')); }
+
+std::string stepWords(control::RunStep step) {
+  using control::RunStep;
+  switch (step) {
+    case RunStep::DeletingPreviousFile: return "deleting the previous security file named in OLDFILE.$$$";
+    case RunStep::ReadingTable: return "reading TIERCOPY.CFG";
+    case RunStep::ReadingCallerFile: return "reading PCBOARD.SYS";
+    case RunStep::ReadingHostConfig: return "reading PCBOARD.DAT";
+    case RunStep::ReadingUsersFile: return "reading the users file";
+    case RunStep::ChoosingEntry: return "choosing the entry for the caller's level";
+    case RunStep::WritingSecurityFile: return "writing the security file";
+    case RunStep::EndedEarly: return "ending early";
+    case RunStep::Done: return "ending";
+  }
+  return "running";
+}
+
+// The program's own run on the overlay; what the language throws in this
+// process is its number, as in a run.
+control::RunEnding runOn(platform::Platform& platform, std::optional<int> level) {
+  control::RunEnding ending;
+  control::LevelSource source;
+  if (level) source.given = static_cast<float>(*level);
+  const std::uint16_t thrown = failureNumberOf([&]() -> runtime::Status {
+    ending = control::runProgramTelling(platform, source);
+    return {};
+  });
+  if (thrown != 0) ending.errorNumber = thrown;
+  return ending;
+}
+
+}  // namespace
+
+Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& prediction) {
+  Section section{"run",
+                  node.askedLevel ? "What a run would do for a caller of level " + std::to_string(*node.askedLevel)
+                                  : "What a run now would do",
+                  {},
+                  {}};
+  OverlayFiles overlay(node.files);
+  CapturedConsole console;
+  platform::Platform platform = capturedPlatform(overlay, console, clock);
+  const control::RunEnding ending = runOn(platform, node.askedLevel);
+  prediction.forLevel = node.askedLevel;
+  prediction.errorNumber = ending.errorNumber;
+  prediction.fatalNumber = ending.fatalNumber;
+  prediction.ending = ending.errorNumber != 0                  ? Prediction::Ending::Failure
+                      : ending.step == control::RunStep::Done ? Prediction::Ending::Complete
+                                                              : Prediction::Ending::EarlyEnd;
+
+  for (auto call = overlay.journal().rbegin(); call != overlay.journal().rend(); ++call) {
+    if (!call->refused) continue;
+    NameLookup file = lookUp(node.files, call->dosName);
+    if (file.facts) {
+      prediction.refusedFile = file.facts->hostPath;
+      const std::string why = file.loops ? "it is a link that leads round in a circle" : refusalWords(*file.facts);
+      prediction.refusedWhy = why.empty() ? "" : "(" + why + ")";
+      prediction.refusedFix = permissionFix(*file.facts);
+    }
+    break;
+  }
+
+  NameLookup record = lookUp(node.files, kPreviousFileRecord);
+  std::string securityFile;
+  if (prediction.ending == Prediction::Ending::Complete && record.facts) {
+    securityFile = firstLine(overlay.contents(record.facts->hostPath).value_or(""));
+  }
+  prediction.securityFile = securityFile;
+
+  NameLookup target = lookUp(node.files, securityFile);
+  const std::string securityHost = target.facts ? target.facts->hostPath : "";
+  std::vector<Fact> others;
+  std::uint32_t securitySize = 0;
+  for (const auto& change : overlay.changes()) {
+    auto role = node.roleOf(change.hostPath);
+    const std::string what = change.hostPath + (role ? " (" + *role + ")" : "") + ", " + byteCount(change.size);
+    const bool told = change.hostPath == securityHost || (record.facts && change.hostPath == record.facts->hostPath &&
+                                                          prediction.ending == Prediction::Ending::Complete);
+    if (change.hostPath == securityHost) securitySize = change.size;
+    if (change.replaced) section.fact("delete", what.substr(0, what.rfind(", ")) + ", then makes it anew");
+    switch (change.kind) {
+      case OverlayChange::Deleted:
+        prediction.deletes.push_back(change.hostPath);
+        section.fact("delete", what);
+        break;
+      case OverlayChange::Created:
+        prediction.creates.push_back(change.hostPath);
+        if (!told) others.push_back({"create", what});
+        break;
+      case OverlayChange::Written:
+        prediction.writes.push_back(change.hostPath);
+        if (!told) others.push_back({"write", what});
+        break;
+    }
+  }
+  if (section.facts.empty()) section.fact("delete", "nothing");
+
+  switch (prediction.ending) {
+    case Prediction::Ending::Complete: {
+      if (node.table && node.callerLevel) {
+        const auto chosen = chooseEntry(*node.table, *node.callerLevel);
+        const auto name = chosen.ok() ? node.table->name(chosen.value()) : runtime::Outcome<Text*>(chosen.error());
+        if (name.ok()) {
+          prediction.templatePath =
+              joinedNames(node.prefixLine.value_or(""), levelText(*node.callerLevel), *name.value()).templatePath;
+        }
+      }
+      if (!prediction.templatePath.empty()) {
+        section.fact("copy", lookUp(node.files, prediction.templatePath).normalised.value_or(prediction.templatePath));
+      }
+      section.fact("to",
+                   target.normalised.value_or(securityFile) + " (" + securityHost + "), " + byteCount(securitySize));
+      section.fact("record", quoted(securityFile) + " in OLDFILE.$$$, for the next run to delete");
+      if (auto refusal = hostUserRefusal(node, target, securityFile)) section.findings.push_back(*refusal);
+      break;
+    }
+    case Prediction::Ending::EarlyEnd:
+      section.fact("end", "early, on a count of 0: no security file is written");
+      section.problem("run", "a run now writes no security file: TIERCOPY.CFG gives it a count of 0", 0,
+                      "see TIERCOPY.CFG above");
+      break;
+    case Prediction::Ending::Failure:
+      prediction.step = stepWords(ending.step);
+      section.fact("end", errorWords(ending.errorNumber) + ", while " + prediction.step);
+      section.fact("log", "an entry for it is appended to TIERCOPY.ERR");
+      if (ending.fatalNumber != 0) {
+        section.fact("then", "writing TIERCOPY.ERR fails with " + errorWords(ending.fatalNumber) +
+                                 ": the fatal report is shown");
+      }
+      section.problem("run", "a run now ends with " + errorWords(ending.errorNumber) + " while " + prediction.step,
+                      ending.errorNumber, "see the problems above");
+      break;
+  }
+  section.facts.insert(section.facts.end(), others.begin(), others.end());
+  for (const auto& path : overlay.boundedFiles()) {
+    auto role = node.roleOf(path);
+    section.note(role ? *role : path,
+                 path + " is larger than the check reads: it judged the file by its first " +
+                     byteCount(OverlayFiles::kReadBound) + "; a run reads all of it, and what lies beyond is not shown",
+                 "keep the node's files small: the host writes none this large");
+  }
+  if (ending.errorNumber != 0 || ending.fatalNumber != 0) {
+    NameLookup log = lookUp(node.files, "TIERCOPY.ERR");
+    if (auto refusal = hostUserRefusal(node, log, "TIERCOPY.ERR")) section.findings.push_back(*refusal);
+  }
+  return section;
+}
+
+}  // namespace tiercopy::check

@@ -1,0 +1,111 @@
+#include "check/inspect/security_sharing.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "check/view/host_entry.hpp"
+#include "runtime/values/text.hpp"
+#include "stages/security_file.hpp"
+
+namespace tiercopy::check {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint32_t kHostConfigRead = 64u << 10;  // far more than line 25 needs
+
+// The host directory another node's line 25 names, when it names one.
+std::optional<std::string> securityDirectoryOf(NodeKnowledge& node, const fs::path& otherNode) {
+  auto dat = findBelow(otherNode.string(), "PCBOARD.DAT");
+  if (!dat) return std::nullopt;
+  std::error_code error;
+  if (!fs::is_regular_file(*dat, error)) return std::nullopt;
+  std::ifstream in(*dat, std::ios::binary);
+  std::string bytes(kHostConfigRead, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  const auto lines = editorLines(bytes);
+  if (lines.size() < 25) return std::nullopt;
+  std::string line(runtime::trimLeadingBlanks(runtime::trimTrailingBlanks(lines[24])));
+  if (line.empty()) return otherNode.string();
+  if (line.back() == '\\') line.pop_back();
+  if (line.size() >= 2 && line[1] == ':') {
+    NameLookup named = lookUp(node.files, line.size() == 2 ? line + "\\" : line);
+    if (!named.facts || !named.facts->exists) return std::nullopt;
+    return named.facts->hostPath;
+  }
+  return findBelow(otherNode.string(), line);
+}
+
+bool sameDirectory(const std::string& a, const std::string& b) { return liesIn(a, b) && liesIn(b, a); }
+
+bool isLevelName(const std::string& name) {
+  if (name.empty() || name.size() > 3 || name.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (name.size() > 1 && name[0] == '0') return false;
+  return std::stoi(name) <= 255;
+}
+
+}  // namespace
+
+void inspectSharing(NodeKnowledge& node, Section& section) {
+  if (!node.securityDirectory || node.nodeHostPath.empty()) return;
+  NameLookup directory = lookUp(node.files, *node.securityDirectory);
+  if (!directory.facts || !directory.facts->directory) return;
+  const std::string security = directory.facts->hostPath;
+  const std::string where = "PCBOARD.DAT line 25";
+
+  std::vector<std::string> sharers;
+  std::error_code error;
+  const fs::path parent = fs::path(node.nodeHostPath).parent_path();
+  for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+    std::error_code kind;
+    if (!it->is_directory(kind) || sameDirectory(it->path().string(), node.nodeHostPath)) continue;
+    auto other = securityDirectoryOf(node, it->path());
+    if (other && sameDirectory(*other, security)) sharers.push_back(it->path().string());
+  }
+  if (!sharers.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < sharers.size(); ++i) list += (i == 0 ? "" : ", ") + sharers[i];
+    section.problem(where,
+                    "the security directory " + *node.securityDirectory + " is also the one of the " +
+                        (sharers.size() == 1 ? "node in " : "nodes in ") + list +
+                        ": nodes that share it delete each other's security files, and a run whose previous file "
+                        "another node deleted first fails with 53",
+                    0, "give each node a security directory of its own, with a copy of the templates, on line 25");
+  }
+
+  auto listed = node.files.findFiles(*node.securityDirectory, "*");
+  if (!listed.ok()) return;
+  const std::string prefix = *node.securityDirectory + (node.securityDirectory->size() == 3 ? "" : "\\");
+  std::vector<std::string> strays;
+  for (const auto& name : listed.value()) {
+    if (!isLevelName(name)) continue;
+    NameLookup file = lookUp(node.files, prefix + name);
+    if (!file.facts || node.roleOf(file.facts->hostPath)) continue;
+    if (node.previousTarget && file.facts->hostPath == *node.previousTarget) continue;
+    strays.push_back(prefix + name);
+  }
+  if (strays.empty()) return;
+  std::string list;
+  for (std::size_t i = 0; i < strays.size() && i < 4; ++i) list += (i == 0 ? "" : ", ") + strays[i];
+  if (strays.size() > 4) list += " and " + std::to_string(strays.size() - 4) + " more";
+  Finding stray{true, where,
+                "the security directory holds " + plural(static_cast<long>(strays.size()), "security file", "security files") +
+                    " that this node's OLDFILE.$$$ does not name (" + list +
+                    "): another node writes there, or they are left from before, and no run of this node deletes "
+                    "them",
+                0,
+                "if no other node names " + *node.securityDirectory +
+                    " on its line 25, delete them; otherwise give each node a security directory of its own",
+                false,
+                {}};
+  if (!sharers.empty()) {
+    section.findings.back().follows.push_back(std::move(stray));
+  } else {
+    section.findings.push_back(std::move(stray));
+  }
+}
+
+}  // namespace tiercopy::check

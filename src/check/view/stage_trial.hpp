@@ -1,0 +1,44 @@
+// One step of a run tried alone with the program's own code, on a fresh
+// overlay of the read-only view: it may create, write and delete as a run
+// would, and nothing reaches the host.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "check/view/language_failures.hpp"
+#include "check/view/overlay_files.hpp"
+#include "runtime/channels/byte_reader.hpp"
+#include "runtime/channels/channel_table.hpp"
+#include "runtime/failures/failure.hpp"
+
+namespace tiercopy::check {
+
+struct StageTrial {
+  std::uint16_t errorNumber = 0;  // the failure it ended with; 0 for none
+  // Where the input channel stood when it failed, when one was open.
+  std::optional<std::uint32_t> position;
+  std::vector<OverlayFiles::Change> changes;
+  std::vector<OverlayFiles::Call> journal;
+};
+
+// The step returns a status.
+template <class Step>
+StageTrial tryStage(InspectableFiles& view, int channel, Step&& step) {
+  OverlayFiles overlay(view);
+  StageTrial trial;
+  {
+    runtime::FileContext files(overlay);
+    trial.errorNumber = failureNumberOf([&] { return step(files); });
+    const runtime::Channel* open = files.channels.find(channel);
+    if (trial.errorNumber != 0 && open != nullptr && open->mode == runtime::ChannelMode::Input) {
+      trial.position = runtime::readPosition(*open);
+    }
+  }
+  trial.changes = overlay.changes();
+  trial.journal = overlay.journal();
+  return trial;
+}
+
+}  // namespace tiercopy::check

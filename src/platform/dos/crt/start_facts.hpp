@@ -1,0 +1,15 @@
+// What the start-up of a real-mode program knows of it afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tiercopy::platform::dos {
+
+// The segment of the program segment prefix.
+std::uint16_t programSegmentPrefix();
+
+// The most of the stack used so far, in bytes (the stack is marked at start).
+std::size_t stackUsed();
+
+}  // namespace tiercopy::platform::dos
