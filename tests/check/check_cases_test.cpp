@@ -56,6 +56,27 @@ TEST_P(BrokenNodeCheck, OneMistakeIsOneProblem) {
   EXPECT_EQ(jsonNumber(json.output, "problems"), "1") << json.output;
 }
 
+// Blanks and line breaks as one blank: the text report as its words run.
+std::string asWords(const std::string& text) {
+  return std::regex_replace(text, std::regex("[ \n]+"), " ");
+}
+
+// The text report tells every finding's what and fix that --json tells,
+// follow-ons too, none cut short.
+TEST_P(BrokenNodeCheck, TheTextTellsWhatTheJsonTells) {
+  const BrokenNode& node = GetParam();
+  NodeDir dir;
+  buildBrokenNode(dir, node);
+  const std::string text = asWords(runCheck(nodePath(dir, node), {}, nodeEnvironment(&node)).output);
+  const std::string json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node)).output;
+  const std::regex said("\"(what|fix)\": \"((?:[^\"\\\\]|\\\\.)*)\"");
+  for (auto it = std::sregex_iterator(json.begin(), json.end(), said); it != std::sregex_iterator(); ++it) {
+    const std::string words = std::regex_replace((*it)[2].str(), std::regex("\\\\(.)"), "$1");
+    if (words.empty() || words.find("\\u") != std::string::npos) continue;
+    EXPECT_NE(text.find(asWords(words)), std::string::npos) << (*it)[1].str() << ": " << words << "\n" << text;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sysop, BrokenNodeCheck, ::testing::ValuesIn(brokenNodes()), caseName);
 
 TEST(CheckOfAGoodNode, TheTestExampleNodeGivesNothingAndExitsWithZero) {

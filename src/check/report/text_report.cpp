@@ -34,6 +34,21 @@ std::vector<std::string> words(const std::string& text) {
   return result;
 }
 
+// What follows from a finding, in full and with each fix that differs from
+// its cause's, as --json tells it; what follows from those one step further in.
+std::string followsText(const Finding& cause, std::size_t indent) {
+  std::string out;
+  const std::string margin(indent, ' ');
+  for (const auto& follow : cause.follows) {
+    std::string then = follow.where + ": " + follow.what;
+    if (follow.errorNumber != 0) then += " [error " + std::to_string(follow.errorNumber) + "]";
+    out += wrapped(margin + "and so: ", then, indent + 4);
+    if (!follow.fix.empty() && follow.fix != cause.fix) out += wrapped(margin + "    fix: ", follow.fix, indent + 9);
+    out += followsText(follow, indent + 4);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string wrapped(const std::string& first, const std::string& text, std::size_t indent, std::size_t width) {
@@ -94,10 +109,7 @@ std::string textReport(const Report& report, bool colour) {
       const auto firstEnd = std::min(lines.find('\n'), marker.size() + finding.where.size() + 1);
       out += paint(finding.problem ? kRed : kYellow, lines.substr(0, firstEnd)) + lines.substr(firstEnd);
       if (!finding.fix.empty()) out += wrapped("    fix: ", finding.fix, 9);
-      // What follows is told by its first clause: the rest repeats the cause.
-      for (const auto& follow : finding.follows) {
-        out += wrapped("    and so: ", follow.where + ": " + follow.what.substr(0, follow.what.find(": ")), 8);
-      }
+      out += followsText(finding, 4);
     }
   }
   const int problems = report.problems();
