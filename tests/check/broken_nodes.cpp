@@ -23,6 +23,21 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 void table(const NodeDir& dir, const std::string& text) { dir.write("TIERCOPY.CFG", text); }
 
+// A line of a CR LF file, counted from 1, written anew as a sysop's editor does.
+void writeLine(const NodeDir& dir, const std::string& name, int line, const std::string& text) {
+  std::string bytes = *dir.read(name);
+  std::size_t start = 0;
+  for (int at = 1; at < line; ++at) start = bytes.find("\r\n", start) + 2;
+  bytes.replace(start, bytes.find("\r\n", start) - start, text);
+  dir.write(name, bytes);
+}
+
+// A mend that writes a line of TIERCOPY.CFG as the fix says.
+BrokenNode tableLineMended(BrokenNode node, int line, std::string says, std::string text) {
+  return std::move(node).mendedBy([says](const NodeDir&) { return says; },
+                                  [line, text](const NodeDir& d) { writeLine(d, "TIERCOPY.CFG", line, text); });
+}
+
 void remove(const NodeDir& dir, const std::string& name) {
   std::error_code ignored;
   std::filesystem::remove(dir.file(name), ignored);
@@ -119,6 +134,41 @@ std::vector<BrokenNode> neutralBrokenNodes() {
       {"name-and-level-without-comma",
        [](const NodeDir& d) { table(d, replaced(kTable, "\"MEMBER.TXT\",20", "MEMBER.TXT 20")); },
        "TIERCOPY.CFG line 3", 62},
+      tableLineMended(BrokenNode{"level-as-a-range",
+                                 [](const NodeDir& d) { table(d, replaced(kTable, ",20\r", ",11-20\r")); },
+                                 "TIERCOPY.CFG line 3", 0}
+                          .because("has more after its number: a run reads the level as 11 and ignores \"-20\""),
+                      3, "\"MEMBER.TXT\",20", "\"MEMBER.TXT\",20"),
+      tableLineMended(BrokenNode{"level-with-a-unit",
+                                 [](const NodeDir& d) { table(d, replaced(kTable, ",20\r", ",20lvl\r")); },
+                                 "TIERCOPY.CFG line 3", 0}
+                          .because("has more after its number"),
+                      3, "write the level as one number, with nothing after it", "\"MEMBER.TXT\",20"),
+      tableLineMended(BrokenNode{"comment-after-the-count",
+                                 [](const NodeDir& d) { table(d, replaced(kTable, "4\r\n", "4 ; four entries\r\n")); },
+                                 "TIERCOPY.CFG line 1", 64}
+                          .because("after the count 4 stands \"; four entries\", which a run does not take for a "
+                                   "comment"),
+                      1, "remove \"; four entries\" from line 1", "4"),
+      tableLineMended(BrokenNode{"comment-after-a-level",
+                                 [](const NodeDir& d) { table(d, replaced(kTable, ",20\r", ",20 ; members\r")); },
+                                 "TIERCOPY.CFG line 3", 0}
+                          .because("after the level of entry 2 stands \"; members\""),
+                      3, "remove \"; members\" from line 3", "\"MEMBER.TXT\",20"),
+      tableLineMended(BrokenNode{"closing-quotation-mark-missing",
+                                 [](const NodeDir& d) {
+                                   table(d, replaced(kTable, "\"MEMBER.TXT\",20", "\"MEMBER.TXT,20"));
+                                 },
+                                 "TIERCOPY.CFG line 3", 62}
+                          .because("the quotation mark that opens the template name is not closed on its line"),
+                      3, "write line 3 as \"MEMBER.TXT\",20", "\"MEMBER.TXT\",20"),
+      tableLineMended(BrokenNode{"tab-before-the-comma",
+                                 [](const NodeDir& d) {
+                                   table(d, replaced(kTable, "\"MEMBER.TXT\",20", "\"MEMBER.TXT\"\t,20"));
+                                 },
+                                 "TIERCOPY.CFG line 3", 0}
+                          .because("a tab stands between the template name and its comma"),
+                      3, "remove the tab before the comma on line 3", "\"MEMBER.TXT\",20"),
       // templates
       {"template-missing", [](const NodeDir& d) { remove(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 53},
       {"template-is-a-directory",

@@ -35,6 +35,31 @@ bool isPlainNumber(std::string_view text) {
 
 bool isWhole(float value) { return std::floor(value) == value; }
 
+// What a level field holds after its number ("-20" of "11-20", "lvl" of
+// "20lvl"), trailing blanks and line ends aside; empty when nothing.
+std::string afterTheNumber(std::string_view field) {
+  std::size_t at = field.find_first_not_of(" \t\n");
+  if (at == std::string_view::npos) return "";
+  if (field[at] == '+' || field[at] == '-') ++at;
+  const std::size_t digits = at;
+  while (at < field.size() && ((field[at] >= '0' && field[at] <= '9') || field[at] == '.')) ++at;
+  if (at == digits) return "";
+  const std::size_t end = field.find_last_not_of(" \t\r\n");
+  return end == std::string_view::npos || end < at ? "" : std::string(field.substr(at, end + 1 - at));
+}
+
+// Whether a template name is a comment a sysop wrote, which a run reads as a name.
+bool isComment(std::string_view name) {
+  const std::size_t at = name.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return false;
+  const std::string_view rest = name.substr(at);
+  return rest[0] == ';' || rest[0] == '#' || rest[0] == '\'' || rest.rfind("//", 0) == 0 || rest.rfind("REM ", 0) == 0 ||
+         rest.rfind("rem ", 0) == 0;
+}
+
+// The first line of a text, without its end.
+std::string firstLineOf(std::string_view text) { return std::string(text.substr(0, text.find_first_of("\r\n"))); }
+
 struct Loaded {
   StageTrial trial;
   ConfigTable table;
@@ -235,6 +260,41 @@ class TableInspection {
       section_.problem(where, std::move(what), 0, std::move(fix));
     };
     const bool semicolon = (nameField + levelField).find(';') != std::string::npos;
+    const int line = editorLine(raw_, skipSpace(raw_, reads_[static_cast<std::size_t>(entry)].start));
+    // A mistake that moves every later field comes first: what follows is read one place off.
+    if (isComment(name)) {
+      problem((entry == 1 ? "after the count " + numberWords(rawCount_) : "after the level of entry " +
+                                                                            std::to_string(entry - 1)) +
+                  " stands " + quoted(name, 40) + ", which a run does not take for a comment: it reads it as a "
+                  "template name, and every field after it one place off",
+              "remove " + quoted(name, 40) + " from line " + std::to_string(line) +
+                  ": TIERCOPY.CFG holds no comments");
+      return;
+    }
+    const auto opening = nameField.find_first_not_of(' ');
+    if (opening != std::string::npos && nameField[opening] == '"' && name.find_first_of("\r\n") != std::string::npos) {
+      const std::string meant = firstLineOf(name);
+      const auto comma = meant.find(',');
+      problem("the quotation mark that opens the template name is not closed on its line: a run reads on to the "
+              "next quotation mark and takes " + quoted(name, 40) +
+                  " for the name, and every field after it one place off",
+              comma == std::string::npos
+                  ? "close the quotation mark on line " + std::to_string(line) + " after the name"
+                  : "write line " + std::to_string(line) + " as \"" + meant.substr(0, comma) + "\"" +
+                        meant.substr(comma));
+      return;
+    }
+    if (!levelField.empty() && levelField.find_first_not_of(" \t") == std::string::npos &&
+        levelField.find('\t') != std::string::npos) {
+      problem("a tab stands between the template name and its comma: a run reads the tab as the level (0), and "
+              "every field after it one place off",
+              "remove the tab before the comma on line " + std::to_string(line));
+      return;
+    }
+    const std::string more = afterTheNumber(levelField);
+    std::string asDigits = levelField;
+    for (char& c : asDigits) c = c == 'O' || c == 'o' ? '0' : c == 'I' || c == 'l' ? '1' : c;
+    const bool letter = !isPlainNumber(levelField) && isPlainNumber(asDigits);
     if (!hasDigit(levelField)) {
       problem("the level " + quoted(levelField, 30) + " holds no number: a run reads level 0" +
                   (semicolon ? "; a ';' stands where a ',' belongs" : ""),
@@ -242,10 +302,17 @@ class TableInspection {
     } else if (levelField.find('\n') != std::string::npos) {
       problem("the level field " + quoted(levelField, 30) + " runs on past a line that ends in LF alone: a run reads it as " + numberWords(level),
               kUnixToDos);
+    } else if (!more.empty() && !letter && !semicolon) {
+      const bool range = more[0] == '-' && hasDigit(more);
+      problem("the level " + quoted(levelField, 30) + " has more after its number: a run reads the level as " +
+                  numberWords(level) + " and ignores " + quoted(more, 30) +
+                  (range ? " (a level is one number: the entry serves the levels from the next lower entry's up "
+                           "to its own)"
+                         : ""),
+              range ? "write the highest level of the range alone: \"" + std::string(name) + "\"," +
+                          more.substr(more.find_first_of("0123456789"))
+                    : "write the level as one number, with nothing after it");
     } else if (!isPlainNumber(levelField)) {
-      std::string asDigits = levelField;
-      for (char& c : asDigits) c = c == 'O' || c == 'o' ? '0' : c == 'I' || c == 'l' ? '1' : c;
-      const bool letter = isPlainNumber(asDigits);
       problem("the level " + quoted(levelField, 30) + " is read as " + numberWords(level) +
                   (letter      ? ": a letter stands where a digit belongs"
                    : semicolon ? ": a ';' stands where a ',' belongs"
