@@ -1,6 +1,7 @@
 #include "check/check_tool.hpp"
 
 #include "check/inspect/caller_inspection.hpp"
+#include "check/inspect/error_log_inspection.hpp"
 #include "check/inspect/logon_batch.hpp"
 #include "check/inspect/names_inspection.hpp"
 #include "check/inspect/outside_links.hpp"
@@ -35,6 +36,7 @@ Report checkNode(platform::Platform& platform, const CheckOptions& options, cons
     Section previous = inspectPreviousFile(node);
     inspectSharing(node, caller);
     Section run = predictRun(node, platform.clock, report.prediction);
+    inspectErrorLog(node, run);
     inspectOutsideLinks(node, report.prediction, run);
     inspectLogonBatch(node, run);
     report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};

@@ -32,6 +32,15 @@ void writeLine(const NodeDir& dir, const std::string& name, int line, const std:
   dir.write(name, bytes);
 }
 
+// How the check makes a read-only file writable on this host.
+std::string readOnlyFix(const NodeDir& dir, const std::string& name) {
+#ifdef _WIN32
+  return "attrib -r " + hostPathOf(dir, name);
+#else
+  return "chmod u+w " + hostPathOf(dir, name);
+#endif
+}
+
 // A mend that writes a line of TIERCOPY.CFG as the fix says.
 BrokenNode tableLineMended(BrokenNode node, int line, std::string says, std::string text) {
   return std::move(node).mendedBy([says](const NodeDir&) { return says; },
@@ -259,6 +268,18 @@ std::vector<BrokenNode> neutralBrokenNodes() {
          d.write("OLDFILE.$$$", "SEC\\20\r\n");
        },
        "OLDFILE.$$$ line 1", 75},
+      // TIERCOPY.ERR
+      BrokenNode{"error-log-read-only",
+                 [](const NodeDir& d) {
+                   d.write("TIERCOPY.ERR", "");
+                   d.makeReadOnly("TIERCOPY.ERR");
+                 },
+                 "TIERCOPY.ERR", 0}
+          .because("a run that fails cannot append its entry")
+          .mendedBy([](const NodeDir& d) { return readOnlyFix(d, "TIERCOPY.ERR"); }),
+      BrokenNode{"error-log-is-a-directory", [](const NodeDir& d) { d.mkdir("TIERCOPY.ERR"); }, "TIERCOPY.ERR", 0}
+          .because("is a directory: a run that fails cannot append its entry")
+          .mendedBy([](const NodeDir& d) { return "rmdir " + hostPathOf(d, "TIERCOPY.ERR"); }),
       // a directory where a file belongs
       {"security-file-is-a-directory", [](const NodeDir& d) { d.mkdir("SEC/20"); }, "run", 75},
       // PCBOARD.DAT as the host writes it, but moved

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check/inspect/file_survey.hpp"
+#include "check/inspect/predicted_program.hpp"
 #include "check/view/inspectable_files.hpp"
 #include "platform/platform.hpp"
 #include "runtime/values/text.hpp"
@@ -24,6 +25,7 @@ struct NodeKnowledge {
   platform::Clock& clock;
   std::optional<int> askedLevel;
   std::string nodeHostPath;  // the node directory on the host, links followed
+  PredictedProgram program = hostProgram();
 
   // DOS names
   std::optional<std::string> currentDirectory;  // "C:\TMP\NODE"
