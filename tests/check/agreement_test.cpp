@@ -49,7 +49,7 @@ TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
   buildBrokenNode(dir, node);
-  expectTheRunAgrees(dir, nodePath(dir, node), nodeEnvironment(&node), node.env);
+  expectTheRunAgrees(dir, nodePath(dir, node), nodeEnvironment(&node, &dir), runEnvironment(dir, node));
   // The table's own error numbers are the real run's too; with no DOS name
   // for the node directory, the log cannot be written either.
   if (node.runError != 68) {
@@ -64,7 +64,7 @@ TEST_P(BrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
   NodeDir dir;
   buildBrokenNode(dir, node);
   const std::string where = nodePath(dir, node);
-  CheckRun check = runCheck(where, {"--json"}, nodeEnvironment(&node));
+  CheckRun check = runCheck(where, {"--json"}, nodeEnvironment(&node, &dir));
   const auto first = firstProblem(check.output);
   ASSERT_TRUE(first.has_value()) << check.output;
   EXPECT_EQ(first->where, node.where) << check.output;
@@ -76,12 +76,14 @@ TEST_P(BrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
   ASSERT_NE(first->fix.find(says), std::string::npos) << first->fix;
   if (node.mend.apply) {
     node.mend.apply(dir);
-  } else {
+  } else if (node.mend.env.empty()) {
     ASSERT_EQ(runCommand(where, says), 0) << says;
   }
-  CheckRun after = runCheck(where, {"--json"}, nodeEnvironment(&node));
+  BrokenNode mended = node;
+  for (const auto& [name, value] : node.mend.env) mended.env[name] = value;
+  CheckRun after = runCheck(where, {"--json"}, nodeEnvironment(&mended, &dir));
   EXPECT_EQ(jsonNumber(after.output, "problems"), "0") << after.output;
-  BinaryRun run = runBinary(where, node.env);
+  BinaryRun run = runBinary(where, runEnvironment(dir, mended));
   EXPECT_NE(run.output.find("Normal Program Termination"), std::string::npos) << run.output;
 }
 

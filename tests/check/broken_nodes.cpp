@@ -334,12 +334,20 @@ std::string testNameOf(const BrokenNode& node) {
   return name;
 }
 
-std::map<std::string, std::string> nodeEnvironment(const BrokenNode* node) {
+std::map<std::string, std::string> runEnvironment(const NodeDir& dir, const BrokenNode& node) {
+  std::map<std::string, std::string> env;
+  for (const auto& [name, value] : node.env) env[name] = value.rfind("@/", 0) == 0 ? dir.file(value.substr(2)) : value;
+  return env;
+}
+
+std::map<std::string, std::string> nodeEnvironment(const BrokenNode* node, const NodeDir* dir) {
   std::map<std::string, std::string> env;
   for (char letter = 'A'; letter <= 'Z'; ++letter) env[std::string("TIERCOPY_DRIVE_") + letter] = "";
   env["NO_COLOR"] = "";
   if (node != nullptr) {
-    for (const auto& [name, value] : node->env) env[name] = value;
+    for (const auto& [name, value] : node->env) {
+      env[name] = dir != nullptr && value.rfind("@/", 0) == 0 ? dir->file(value.substr(2)) : value;
+    }
   }
   return env;
 }

@@ -19,6 +19,8 @@ struct Mend {
   // What the sysop does; when empty, what the fix says is a command, run as
   // written in the node directory.
   std::function<void(const NodeDir&)> apply;
+  // The environment the node is run in from then on, when the fix is a variable.
+  std::map<std::string, std::string> env;
   explicit operator bool() const { return static_cast<bool>(says); }
 };
 
@@ -36,7 +38,7 @@ struct BrokenNode {
   std::function<void(const NodeDir&)> build;  // run on a fresh example node
   std::string where;                          // the file (and line) the check names
   int runError = 0;                           // what a run ends with; 0 when it does not fail
-  std::map<std::string, std::string> env;     // beyond the test's own environment
+  std::map<std::string, std::string> env;     // beyond the test's own; "@/x" is x below the fixture's directory
   std::string nodeDirectory;                  // below the fixture's directory, when the node is not the directory itself
   std::string cause;                          // words the first finding's what holds
   Mend mend;                                  // after it, a run completes and the check finds nothing
@@ -47,7 +49,13 @@ struct BrokenNode {
   }
   BrokenNode mendedBy(std::function<std::string(const NodeDir&)> says,
                       std::function<void(const NodeDir&)> apply = {}) && {
-    mend = {std::move(says), std::move(apply)};
+    mend = {std::move(says), std::move(apply), {}};
+    return std::move(*this);
+  }
+  // The fix sets a variable: from then on the node runs with it.
+  BrokenNode mendedByVariable(std::function<std::string(const NodeDir&)> says,
+                              std::map<std::string, std::string> variables) && {
+    mend = {std::move(says), {}, std::move(variables)};
     return std::move(*this);
   }
 };
@@ -80,6 +88,8 @@ int runCommand(const std::string& directory, const std::string& command);
 std::string testNameOf(const BrokenNode& node);
 
 // The test environment for both programs: no drive variables of its own.
-std::map<std::string, std::string> nodeEnvironment(const BrokenNode* node = nullptr);
+std::map<std::string, std::string> nodeEnvironment(const BrokenNode* node = nullptr, const NodeDir* dir = nullptr);
+// What the case adds to it, for the program.
+std::map<std::string, std::string> runEnvironment(const NodeDir& dir, const BrokenNode& node);
 
 }  // namespace tiercopy::testing

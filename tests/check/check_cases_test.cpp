@@ -33,13 +33,13 @@ TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
   buildBrokenNode(dir, node);
-  CheckRun text = runCheck(nodePath(dir, node), {}, nodeEnvironment(&node));
+  CheckRun text = runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir));
   EXPECT_EQ(text.status, 1) << text.output;
   EXPECT_NE(text.output.find("  ! " + node.where), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("fix: "), std::string::npos) << text.output;
   expectFitsTheScreen(text.output);
 
-  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node));
+  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir));
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(jsonNumber(json.output, "status"), "1");
   const std::string where = std::regex_replace(node.where, std::regex("\\\\"), "\\\\");
@@ -52,7 +52,7 @@ TEST_P(BrokenNodeCheck, OneMistakeIsOneProblem) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
   buildBrokenNode(dir, node);
-  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node));
+  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir));
   EXPECT_EQ(jsonNumber(json.output, "problems"), "1") << json.output;
 }
 
@@ -67,8 +67,8 @@ TEST_P(BrokenNodeCheck, TheTextTellsWhatTheJsonTells) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
   buildBrokenNode(dir, node);
-  const std::string text = asWords(runCheck(nodePath(dir, node), {}, nodeEnvironment(&node)).output);
-  const std::string json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node)).output;
+  const std::string text = asWords(runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir)).output);
+  const std::string json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir)).output;
   const std::regex said("\"(what|fix)\": \"((?:[^\"\\\\]|\\\\.)*)\"");
   for (auto it = std::sregex_iterator(json.begin(), json.end(), said); it != std::sregex_iterator(); ++it) {
     const std::string words = std::regex_replace((*it)[2].str(), std::regex("\\\\(.)"), "$1");

@@ -31,7 +31,7 @@ TEST(CheckChangesNothing, OnEveryBrokenNode) {
     SCOPED_TRACE(node.name);
     NodeDir dir;
     buildBrokenNode(dir, node);
-    expectNothingChanges(dir, nodePath(dir, node), nodeEnvironment(&node));
+    expectNothingChanges(dir, nodePath(dir, node), nodeEnvironment(&node, &dir));
   }
 }
 

@@ -49,6 +49,12 @@ std::vector<BrokenNode> hostBrokenNodes() {
          link(d, "NODE1/SEC/MEMBER.TXT", d.file("ELSEWHERE/MEMBER.TXT"));
        },
        "the template MEMBER.TXT", 0, {}, "NODE1"},
+      // Windows passes over the case of a folder's letters.
+      BrokenNode{"drive-named-in-the-wrong-case", [](const NodeDir& d) { moveNodeInto(d, "Drive/NODE"); },
+                 "TIERCOPY_DRIVE_C", 68, {{"TIERCOPY_DRIVE_C", "@/drive"}}, "Drive/NODE"}
+          .because("its letters differ in case")
+          .mendedByVariable([](const NodeDir& d) { return "set TIERCOPY_DRIVE_C=" + d.file("Drive"); },
+                            {{"TIERCOPY_DRIVE_C", "@/Drive"}}),
       {"drive-variable-names-no-directory",
        [](const NodeDir&) {},
        "TIERCOPY_DRIVE_D",

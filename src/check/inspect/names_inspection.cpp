@@ -64,6 +64,14 @@ Section inspectNames(NodeKnowledge& node) {
       std::string how = value != nullptr ? "(" + variableFor(letter) + ")" : "(no TIERCOPY_DRIVE_ variable is set)";
       section.fact(std::string{letter, ':'}, root.value().hostPath + " " + how);
     } else if (value != nullptr) {
+      if (auto meant = directoryCaseAside(value); meant && *meant != value) {
+        section.problem(variableFor(letter),
+                        std::string("names \"") + value + "\", which is not a directory, but " + *meant +
+                            " is: its letters differ in case, which this host does not pass over, so drive " +
+                            letter + ": does not exist",
+                        0, "set " + variableFor(letter) + "=" + *meant);
+        continue;
+      }
       section.problem(variableFor(letter),
                       std::string("names \"") + value + "\", which is not a directory, so drive " + letter +
                           ": does not exist and every name on it fails with 76",

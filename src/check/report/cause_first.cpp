@@ -145,6 +145,16 @@ void putCausesFirst(Report& report, NodeKnowledge& node) {
   auto everything = [](const Section&, const Finding&) { return true; };
   Section* names = sectionOf(report, "names");
   if (names != nullptr) {
+    // A drive variable that names no directory leaves the node without a DOS name: it is the cause.
+    bool noNodeName = false;
+    for (const auto& finding : names->findings) noNodeName = noNodeName || finding.where == "node directory";
+    for (std::size_t i = 0; i < names->findings.size() && noNodeName; ++i) {
+      if (!names->findings[i].problem || names->findings[i].where.rfind("TIERCOPY_DRIVE_", 0) != 0) continue;
+      Finding root = std::move(names->findings[i]);
+      names->findings.erase(names->findings.begin() + static_cast<std::ptrdiff_t>(i));
+      putFirst(report, "names", std::move(root), everything);
+      return;
+    }
     for (std::size_t i = 0; i < names->findings.size(); ++i) {
       if (names->findings[i].where != "node directory") continue;
       // A node with no DOS name reaches none of its files: everything else follows.

@@ -80,6 +80,21 @@ std::optional<std::string> findBelow(const std::string& root, std::string_view d
   return at.string();
 }
 
+std::optional<std::string> directoryCaseAside(const std::string& hostPath) {
+  const fs::path given(hostPath);
+  if (!given.has_root_path()) return std::nullopt;
+  fs::path at = given.root_path();
+  for (const auto& part : given.relative_path()) {
+    if (part.empty()) continue;
+    auto child = childCaseAside(at, part.string());
+    if (!child) return std::nullopt;
+    at = *child;
+  }
+  std::error_code error;
+  if (!fs::is_directory(at, error)) return std::nullopt;
+  return at.string();
+}
+
 std::optional<std::uint64_t> freeBytes(const std::string& directory) {
   if (directory.empty()) return std::nullopt;
   std::error_code error;

@@ -27,6 +27,10 @@ bool liesIn(const std::string& path, const std::string& directory);
 // each part found as a run finds it, case aside; nothing when one is missing.
 std::optional<std::string> findBelow(const std::string& root, std::string_view dosParts);
 
+// The host directory a path names when its letters are taken without regard
+// to case, part by part from the root; nothing when none is there.
+std::optional<std::string> directoryCaseAside(const std::string& hostPath);
+
 // The bytes the disk of a host directory has free for this process; nothing when the host does not say.
 std::optional<std::uint64_t> freeBytes(const std::string& directory);
 
