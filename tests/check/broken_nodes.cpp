@@ -41,6 +41,15 @@ std::string readOnlyFix(const NodeDir& dir, const std::string& name) {
 #endif
 }
 
+// How the check moves an entry out of the way on this host.
+std::string moveAsideFix(const NodeDir& dir, const std::string& name) {
+#ifdef _WIN32
+  return "ren " + hostPathOf(dir, name) + " " + name + ".OLD";
+#else
+  return "mv " + hostPathOf(dir, name) + " " + hostPathOf(dir, name) + ".OLD";
+#endif
+}
+
 // A mend that writes a line of TIERCOPY.CFG as the fix says.
 BrokenNode tableLineMended(BrokenNode node, int line, std::string says, std::string text) {
   return std::move(node).mendedBy([says](const NodeDir&) { return says; },
@@ -281,7 +290,31 @@ std::vector<BrokenNode> neutralBrokenNodes() {
           .because("is a directory: a run that fails cannot append its entry")
           .mendedBy([](const NodeDir& d) { return "rmdir " + hostPathOf(d, "TIERCOPY.ERR"); }),
       // a directory where a file belongs
-      {"security-file-is-a-directory", [](const NodeDir& d) { d.mkdir("SEC/20"); }, "run", 75},
+      BrokenNode{"security-file-is-a-directory", [](const NodeDir& d) { d.mkdir("SEC/20"); }, "SEC\\20", 75}
+          .because("is a directory: a run cannot write it")
+          .mendedBy([](const NodeDir& d) { return "rmdir " + hostPathOf(d, "SEC/20"); }),
+      BrokenNode{"security-file-read-only",
+                 [](const NodeDir& d) {
+                   d.write("SEC/20", "an earlier caller's\r\n");
+                   d.makeReadOnly("SEC/20");
+                 },
+                 "SEC\\20", 75}
+          .because("is read-only: a run cannot write it")
+          .mendedBy([](const NodeDir& d) { return readOnlyFix(d, "SEC/20"); }),
+      BrokenNode{"security-directory-is-a-file",
+                 [](const NodeDir& d) {
+                   std::filesystem::remove_all(d.file("SEC"));
+                   d.write("SEC", "not a directory\r\n");
+                 },
+                 "PCBOARD.DAT line 25", 76}
+          .because("is a file")
+          .mendedBy([](const NodeDir& d) { return moveAsideFix(d, "SEC") + ", then mkdir " + hostPathOf(d, "SEC"); },
+                    [](const NodeDir& d) {
+                      (void)runCommand(d.path(), moveAsideFix(d, "SEC") + " && mkdir " + hostPathOf(d, "SEC"));
+                      for (const char* name : {"VISITOR.TXT", "MEMBER.TXT", "SUPPORT.TXT", "SYSOP.TXT"}) {
+                        d.write(std::string("SEC/") + name, exampleTemplate(name));
+                      }
+                    }),
       // PCBOARD.DAT as the host writes it, but moved
       {"host-config-a-line-short",
        [](const NodeDir& d) { d.write("PCBOARD.DAT", hostConfig(197, {{24, "SEC\\"}, {28, "USERS"}})); },

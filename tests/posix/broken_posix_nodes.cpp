@@ -36,12 +36,12 @@ std::vector<BrokenNode> hostBrokenNodes() {
       // Windows handles a name that ends in blanks in its own way.
       {"table-is-a-pipe", [](const NodeDir& d) { pipe(d, "TIERCOPY.CFG"); }, "TIERCOPY.CFG", 57},
       {"template-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 75},
-      {"security-file-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/20"); }, "run", 75},
+      {"security-file-is-a-pipe", [](const NodeDir& d) { pipe(d, "SEC/20"); }, "SEC\\20", 75},
       {"previous-record-is-a-pipe", [](const NodeDir& d) { pipe(d, "OLDFILE.$$$"); }, "OLDFILE.$$$", 57},
       {"host-config-link-loops", [](const NodeDir& d) { link(d, "PCBOARD.DAT", "PCBOARD.DAT"); }, "PCBOARD.DAT", 76},
       {"template-link-loops", [](const NodeDir& d) { link(d, "SEC/MEMBER.TXT", "MEMBER.TXT"); },
        "TIERCOPY.CFG line 3", 76},
-      {"security-file-link-loops", [](const NodeDir& d) { link(d, "SEC/20", "20"); }, "run", 75},
+      {"security-file-link-loops", [](const NodeDir& d) { link(d, "SEC/20", "20"); }, "SEC\\20", 75},
       {"template-links-out-of-the-node",
        [](const NodeDir& d) {
          moveNodeInto(d, "NODE1");

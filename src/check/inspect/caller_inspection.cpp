@@ -127,7 +127,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
   NameLookup file = lookUp(node.files, names.securityFile);
   if (prefix.back() != '\\') {
     std::uint16_t number = file.nameError != 0 ? file.nameError : file.cause ? errors::PathNotFound : 0;
-    section.problem(
+    section.rootProblem(
         "PCBOARD.DAT line 25",
         quoted(prefix) + " does not end in a backslash, so the level and the template names "
             "are joined to it: the security file for level " +
@@ -137,14 +137,25 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
     return;
   }
   if (file.nameError != 0) {
-    section.problem(
+    section.rootProblem(
         "PCBOARD.DAT line 25",
         quoted(prefix) + " is not a valid DOS directory name: a run fails with " + errorWords(file.nameError),
         file.nameError, "correct line 25");
     return;
   }
   if (file.cause) {
-    section.problem("PCBOARD.DAT line 25",
+    NameLookup named = lookUp(node.files, prefix.substr(0, prefix.size() - 1));
+    if (named.isFile()) {
+      const std::string& host = named.facts->hostPath;
+      section.rootProblem("PCBOARD.DAT line 25",
+                          "the security directory " + prefix + " is a file, " + host +
+                              ", not a directory: a run fails with 76 when it writes the security file",
+                          errors::PathNotFound,
+                          "move the file out of the way and make the directory in its place, with the templates in "
+                          "it: " + moveAside(host) + ", then mkdir " + host);
+      return;
+    }
+    section.rootProblem("PCBOARD.DAT line 25",
                     "the security directory " + prefix +
                         " does not exist: a run fails with 76 when it writes the "
                         "security file",

@@ -181,6 +181,15 @@ std::string permissionFix(const platform::FileFacts& facts) {
   return "check the permissions of " + facts.hostPath;
 }
 
+std::string moveAside(const std::string& hostPath) {
+#ifdef _WIN32
+  const auto name = hostPath.find_last_of("\\/");
+  return "ren " + hostPath + " " + hostPath.substr(name == std::string::npos ? 0 : name + 1) + ".OLD";
+#else
+  return "mv " + hostPath + " " + hostPath + ".OLD";
+#endif
+}
+
 std::string lineEndFix(const std::string& name) {
   return "save " + name + " with CR LF line ends: unix2dos " + name + " (from the dos2unix package)";
 }

@@ -68,6 +68,8 @@ std::string errorWords(std::uint16_t number);
 // sysop's words ("it is read-only"); empty when the facts do not tell.
 std::string refusalWords(const platform::FileFacts& facts);
 std::string permissionFix(const platform::FileFacts& facts);
+// The host's command that renames an entry to the same name ending in .OLD.
+std::string moveAside(const std::string& hostPath);
 // "save NAME with CR LF line ends: unix2dos NAME (from the dos2unix package)".
 std::string lineEndFix(const std::string& name);
 

@@ -49,7 +49,7 @@ std::optional<Finding> hostUserRefusal(const NodeKnowledge& node, const NameLook
                    file.facts->hostPath + " belongs to " + file.facts->owner + " with mode " + octal(file.facts->mode) +
                        ": " + as + " cannot write it, and its run fails with 75 (this check runs as root)",
                    runtime::errors::PathFileAccessError,
-                   "chown " + host.user + " " + file.facts->hostPath + ", or chmod a+w it", true, {}};
+                   "chown " + host.user + " " + file.facts->hostPath + ", or chmod a+w it", true, false, {}};
   }
   auto directory = node.files.describe(parentDos(*file.normalised));
   if (!directory.ok() || !directory.value().exists || writableBy(directory.value(), host)) return std::nullopt;
@@ -58,7 +58,7 @@ std::optional<Finding> hostUserRefusal(const NodeKnowledge& node, const NameLook
                      " with mode " + octal(directory.value().mode) + ": " + as +
                      " cannot create it, and its run fails with 75 (this check runs as root)",
                  runtime::errors::PathFileAccessError,
-                 "chown " + host.user + " " + directory.value().hostPath + ", or chmod a+w it", true, {}};
+                 "chown " + host.user + " " + directory.value().hostPath + ", or chmod a+w it", true, false, {}};
 }
 
 }  // namespace tiercopy::check

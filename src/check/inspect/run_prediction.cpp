@@ -52,6 +52,26 @@ control::RunEnding runOn(platform::Platform& platform, std::optional<int> level)
   return ending;
 }
 
+// The run refused at the caller's own security file: that file is the cause, named as line 25 joins it.
+bool securityFileRefused(NodeKnowledge& node, const Prediction& prediction, Section& section) {
+  if (prediction.refusedFile.empty() || !node.prefixLine || !node.callerLevel) return false;
+  const std::string level = levelText(*node.callerLevel);
+  const std::string name = joinedNames(*node.prefixLine, level, "").securityFile;
+  NameLookup file = lookUp(node.files, name);
+  if (!file.facts || file.facts->hostPath != prediction.refusedFile) return false;
+  std::string why = file.loops ? "is a link that leads round in a circle" : refusalWords(*file.facts);
+  if (why.rfind("it ", 0) == 0) why.erase(0, 3);
+  const std::string fix = file.facts->directory ? "rmdir " + file.facts->hostPath + " (a run makes the file itself)"
+                          : file.loops          ? "remove the link: a run makes the file itself"
+                                                : permissionFix(*file.facts);
+  section.problem(name,
+                  "the security file for level " + level + ", " + file.facts->hostPath + ", " +
+                      (why.empty() ? "refuses writing" : why) + ": a run cannot write it and fails with " +
+                      errorWords(prediction.errorNumber),
+                  prediction.errorNumber, fix);
+  return true;
+}
+
 }  // namespace
 
 Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& prediction) {
@@ -150,8 +170,10 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
         section.fact("then", "writing TIERCOPY.ERR fails with " + errorWords(ending.fatalNumber) +
                                  ": the fatal report is shown");
       }
-      section.problem("run", "a run now ends with " + errorWords(ending.errorNumber) + " while " + prediction.step,
-                      ending.errorNumber, "see the problems above");
+      if (ending.step != control::RunStep::WritingSecurityFile || !securityFileRefused(node, prediction, section)) {
+        section.problem("run", "a run now ends with " + errorWords(ending.errorNumber) + " while " + prediction.step,
+                        ending.errorNumber, "see the problems above");
+      }
       break;
   }
   section.facts.insert(section.facts.end(), others.begin(), others.end());

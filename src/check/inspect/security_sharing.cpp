@@ -6,6 +6,7 @@
 
 #include "check/view/host_entry.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/caller_level.hpp"
 #include "stages/security_file.hpp"
 
 namespace tiercopy::check {
@@ -40,6 +41,15 @@ std::optional<std::string> securityDirectoryOf(NodeKnowledge& node, const fs::pa
 }
 
 bool sameDirectory(const std::string& a, const std::string& b) { return liesIn(a, b) && liesIn(b, a); }
+
+// The host's command that deletes a file, read-only or not.
+std::string deletion(const platform::FileFacts& facts) {
+#ifdef _WIN32
+  return (facts.readOnly ? "attrib -r " + facts.hostPath + " & " : std::string()) + "del " + facts.hostPath;
+#else
+  return "rm -f " + facts.hostPath;
+#endif
+}
 
 bool isLevelName(const std::string& name) {
   if (name.empty() || name.size() > 3 || name.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -79,13 +89,22 @@ void inspectSharing(NodeKnowledge& node, Section& section) {
   auto listed = node.files.findFiles(*node.securityDirectory, "*");
   if (!listed.ok()) return;
   const std::string prefix = *node.securityDirectory + (node.securityDirectory->size() == 3 ? "" : "\\");
+  // The caller's own security file is the one a run writes next: no stray.
+  std::string callersOwn;
+  if (node.prefixLine && node.callerLevel) {
+    NameLookup own = lookUp(node.files, joinedNames(*node.prefixLine, stages::levelText(*node.callerLevel), "").securityFile);
+    if (own.facts) callersOwn = own.facts->hostPath;
+  }
   std::vector<std::string> strays;
+  std::string removal;
   for (const auto& name : listed.value()) {
     if (!isLevelName(name)) continue;
     NameLookup file = lookUp(node.files, prefix + name);
     if (!file.facts || node.roleOf(file.facts->hostPath)) continue;
     if (node.previousTarget && file.facts->hostPath == *node.previousTarget) continue;
+    if (file.facts->hostPath == callersOwn) continue;
     strays.push_back(prefix + name);
+    removal += (removal.empty() ? "" : ", ") + deletion(*file.facts);
   }
   if (strays.empty()) return;
   std::string list;
@@ -97,8 +116,9 @@ void inspectSharing(NodeKnowledge& node, Section& section) {
                     "): another node writes there, or they are left from before, and no run of this node deletes "
                     "them",
                 0,
-                "if no other node names " + *node.securityDirectory +
-                    " on its line 25, delete them; otherwise give each node a security directory of its own",
+                "if no other node names " + *node.securityDirectory + " on its line 25, delete them (" + removal +
+                    "); otherwise give each node a security directory of its own",
+                false,
                 false,
                 {}};
   if (!sharers.empty()) {

@@ -176,7 +176,7 @@ void putCausesFirst(Report& report, NodeKnowledge& node) {
   if (Section* caller = sectionOf(report, "caller")) {
     for (std::size_t i = 0; i < caller->findings.size(); ++i) {
       const Finding& finding = caller->findings[i];
-      if (!finding.problem || finding.where != "PCBOARD.DAT line 25") continue;
+      if (!finding.problem || !finding.wrongPrefix) continue;
       Finding root = std::move(caller->findings[i]);
       caller->findings.erase(caller->findings.begin() + static_cast<std::ptrdiff_t>(i));
       putFirst(report, "caller", std::move(root), [](const Section& section, const Finding& other) {

@@ -17,6 +17,7 @@ struct Finding {
   std::uint16_t errorNumber = 0;  // what a run would end with here; 0 when it would not fail
   std::string fix;
   bool asHostUser = false;  // what the host's own process meets, not this one (run as root)
+  bool wrongPrefix = false;  // line 25 is wrong: every template and security file path joined to it is too
   // Findings that follow from this one and go once it is fixed.
   std::vector<Finding> follows;
 };
@@ -35,6 +36,12 @@ struct Section {
   void fact(std::string label, std::string value) { facts.push_back({std::move(label), std::move(value)}); }
   Finding& problem(std::string where, std::string what, std::uint16_t errorNumber, std::string fix);
   Finding& note(std::string where, std::string what, std::string fix = {});
+  // A problem that sends every path joined from it astray.
+  Finding& rootProblem(std::string where, std::string what, std::uint16_t errorNumber, std::string fix) {
+    Finding& made = problem(std::move(where), std::move(what), errorNumber, std::move(fix));
+    made.wrongPrefix = true;
+    return made;
+  }
 };
 
 // Levels that get the same entry, as the table shows them.
