@@ -50,6 +50,15 @@ std::string moveAsideFix(const NodeDir& dir, const std::string& name) {
 #endif
 }
 
+// How the check renames an entry within its directory on this host.
+std::string renameFix(const NodeDir& dir, const std::string& name, const std::string& newName) {
+#ifdef _WIN32
+  return "ren " + hostPathOf(dir, name) + " " + newName;
+#else
+  return "mv " + hostPathOf(dir, name) + " " + hostPathOf(dir, name.substr(0, name.rfind('/') + 1) + newName);
+#endif
+}
+
 // A mend that writes a line of TIERCOPY.CFG as the fix says.
 BrokenNode tableLineMended(BrokenNode node, int line, std::string says, std::string text) {
   return std::move(node).mendedBy([says](const NodeDir&) { return says; },
@@ -189,12 +198,45 @@ std::vector<BrokenNode> neutralBrokenNodes() {
                       3, "remove the tab before the comma on line 3", "\"MEMBER.TXT\",20"),
       // templates
       {"template-missing", [](const NodeDir& d) { remove(d, "SEC/MEMBER.TXT"); }, "TIERCOPY.CFG line 3", 53},
-      {"template-is-a-directory",
-       [](const NodeDir& d) {
-         remove(d, "SEC/MEMBER.TXT");
-         d.mkdir("SEC/MEMBER.TXT");
-       },
-       "TIERCOPY.CFG line 3", 75},
+      BrokenNode{"template-is-a-directory",
+                 [](const NodeDir& d) {
+                   remove(d, "SEC/MEMBER.TXT");
+                   d.mkdir("SEC/MEMBER.TXT");
+                 },
+                 "TIERCOPY.CFG line 3", 75}
+          .because("is a directory, not a file")
+          .mendedBy(
+              [](const NodeDir& d) {
+                return moveAsideFix(d, "SEC/MEMBER.TXT") + ", then write the template MEMBER.TXT there";
+              },
+              [](const NodeDir& d) {
+                (void)runCommand(d.path(), moveAsideFix(d, "SEC/MEMBER.TXT"));
+                d.write("SEC/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
+              }),
+      BrokenNode{"template-name-of-nine-characters",
+                 [](const NodeDir& d) {
+                   std::filesystem::rename(d.file("SEC/MEMBER.TXT"), d.file("SEC/MEMBERSXX.TXT"));
+                   table(d, replaced(kTable, "MEMBER.TXT", "MEMBERSXX.TXT"));
+                 },
+                 "TIERCOPY.CFG line 3", 64}
+          .because("and neither is the file")
+          .mendedBy(
+              [](const NodeDir& d) {
+                return renameFix(d, "SEC/MEMBERSXX.TXT", "MEMBERSX.TXT") +
+                       ", and write \"MEMBERSX.TXT\" in place of \"MEMBERSXX.TXT\" on line 3";
+              },
+              [](const NodeDir& d) {
+                (void)runCommand(d.path(), renameFix(d, "SEC/MEMBERSXX.TXT", "MEMBERSX.TXT"));
+                writeLine(d, "TIERCOPY.CFG", 3, "\"MEMBERSX.TXT\",20");
+              }),
+      BrokenNode{"template-file-without-a-dos-name",
+                 [](const NodeDir& d) {
+                   std::filesystem::rename(d.file("SEC/MEMBER.TXT"), d.file("SEC/MEMBERSXX.TXT"));
+                   table(d, replaced(kTable, "MEMBER.TXT", "MEMBERSX.TXT"));
+                 },
+                 "TIERCOPY.CFG line 3", 53}
+          .because("has a name with no DOS form")
+          .mendedBy([](const NodeDir& d) { return renameFix(d, "SEC/MEMBERSXX.TXT", "MEMBERSX.TXT"); }),
       {"long-template-with-lf-alone",
        [](const NodeDir& d) {
          std::string text;

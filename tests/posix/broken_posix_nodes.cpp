@@ -55,6 +55,17 @@ std::vector<BrokenNode> hostBrokenNodes() {
           .because("its letters differ in case")
           .mendedByVariable([](const NodeDir& d) { return "set TIERCOPY_DRIVE_C=" + d.file("Drive"); },
                             {{"TIERCOPY_DRIVE_C", "@/Drive"}}),
+      BrokenNode{"template-links-off-the-drive",
+                 [](const NodeDir& d) {
+                   moveNodeInto(d, "NODE1");
+                   putFile(d, "ELSEWHERE/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
+                   link(d, "NODE1/SEC/MEMBER.TXT", d.file("ELSEWHERE/MEMBER.TXT"));
+                 },
+                 "TIERCOPY.CFG line 3", 75, {{"TIERCOPY_DRIVE_C", "@/NODE1"}}, "NODE1"}
+          .because("which lies on none of the program's drives")
+          .mendedBy([](const NodeDir& d) {
+            return "cp --remove-destination " + d.file("ELSEWHERE/MEMBER.TXT") + " " + d.file("NODE1/SEC/MEMBER.TXT");
+          }),
       {"drive-variable-names-no-directory",
        [](const NodeDir&) {},
        "TIERCOPY_DRIVE_D",

@@ -1,6 +1,9 @@
 #include "check/inspect/file_survey.hpp"
 
+#include <algorithm>
+
 #include "check/view/host_entry.hpp"
+#include "platform/dos_name.hpp"
 #include "runtime/channels/file_names.hpp"
 #include "runtime/failures/failure.hpp"
 #include "runtime/failures/messages.hpp"
@@ -188,6 +191,46 @@ std::string moveAside(const std::string& hostPath) {
 #else
   return "mv " + hostPath + " " + hostPath + ".OLD";
 #endif
+}
+
+std::string renaming(const std::string& hostPath, const std::string& newName) {
+  const auto name = hostPath.find_last_of("\\/");
+#ifdef _WIN32
+  return "ren " + hostPath + " " + newName;
+#else
+  return "mv " + hostPath + " " + hostPath.substr(0, name == std::string::npos ? 0 : name + 1) + newName;
+#endif
+}
+
+std::string unlinking(const std::string& linkPath, const std::string& target) {
+#ifdef _WIN32
+  return "del " + linkPath + " & copy " + target + " " + linkPath;
+#else
+  return "cp --remove-destination " + target + " " + linkPath;
+#endif
+}
+
+std::string dosNameFor(std::string_view hostName) {
+  std::string kept;
+  for (unsigned char c : hostName) {
+    if (c > 0x20 && c < 0x7F && !platform::isForbiddenNameByte(c) && c != '\\' && c != '/') {
+      kept += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+  }
+  const auto point = kept.rfind('.');
+  std::string base = point == std::string::npos ? kept : kept.substr(0, point);
+  std::string extension = point == std::string::npos ? "" : kept.substr(point + 1);
+  base.erase(std::remove(base.begin(), base.end(), '.'), base.end());
+  if (base.empty()) base = "TEMPLATE";
+  return base.substr(0, 8) + (extension.empty() ? "" : "." + extension.substr(0, 3));
+}
+
+bool onSomeDrive(InspectableFiles& files, const std::string& hostPath) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    auto root = files.describe(std::string{letter, ':', '\\'});
+    if (root.ok() && root.value().exists && liesIn(hostPath, root.value().hostPath)) return true;
+  }
+  return false;
 }
 
 std::string lineEndFix(const std::string& name) {

@@ -70,6 +70,14 @@ std::string refusalWords(const platform::FileFacts& facts);
 std::string permissionFix(const platform::FileFacts& facts);
 // The host's command that renames an entry to the same name ending in .OLD.
 std::string moveAside(const std::string& hostPath);
+// The host's command that renames an entry within its directory.
+std::string renaming(const std::string& hostPath, const std::string& newName);
+// The host's command that puts a copy of the file a link leads to in place of the link.
+std::string unlinking(const std::string& linkPath, const std::string& target);
+// A DOS name for a host name that has none: upper case, eight and three, no forbidden bytes.
+std::string dosNameFor(std::string_view hostName);
+// Whether a host path lies on one of the program's drives.
+bool onSomeDrive(InspectableFiles& files, const std::string& hostPath);
 // "save NAME with CR LF line ends: unix2dos NAME (from the dos2unix package)".
 std::string lineEndFix(const std::string& name);
 

@@ -1,8 +1,12 @@
 #include "check/inspect/level_table.hpp"
 
+#include <filesystem>
 #include <map>
+#include <system_error>
 
+#include "check/view/host_entry.hpp"
 #include "check/view/stage_trial.hpp"
+#include "platform/dos_name.hpp"
 #include "runtime/channels/text_input.hpp"
 #include "runtime/channels/text_open.hpp"
 #include "stages/caller_level.hpp"
@@ -18,6 +22,21 @@ namespace errors = runtime::errors;
 namespace {
 
 constexpr int kTemplateChannel = 2;
+#ifdef _WIN32
+constexpr char kSeparator[] = "\\";
+#else
+constexpr char kSeparator[] = "/";
+#endif
+
+// The names of the entries of a host directory.
+std::vector<std::string> hostNames(const std::string& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return names;
+}
 
 struct TemplateSurvey {
   NameLookup name;
@@ -167,13 +186,49 @@ class LevelTable {
           survey.trial.errorNumber, "set the count to the number of entries");
       return;
     }
-    templateProblems(survey, path, where, levels(from, to));
+    templateProblems(survey, path, where, levels(from, to), name);
+  }
+
+  // The host file in the security directory that a template name means, its
+  // letters' case aside, when it is there; and the host path of the directory.
+  std::optional<std::string> meantFile(const std::string& name, std::string* directory = nullptr) {
+    if (!node.securityDirectory) return std::nullopt;
+    auto facts = node.files.describe(*node.securityDirectory);
+    if (!facts.ok() || !facts.value().directory) return std::nullopt;
+    if (directory != nullptr) *directory = facts.value().hostPath;
+    return findBelow(facts.value().hostPath, name);
+  }
+
+  // A host file in the security directory whose name has no DOS form, and whose DOS name would be this one.
+  std::optional<std::string> hiddenByItsName(const std::string& dosName) {
+    std::string directory;
+    (void)meantFile("", &directory);
+    if (directory.empty()) return std::nullopt;
+    auto listed = hostNames(directory);
+    for (const auto& host : listed) {
+      if (!platform::shapeComponent(host) && dosNameFor(host) == dosName) return host;
+    }
+    return std::nullopt;
   }
 
   void templateProblems(const TemplateSurvey& survey, const std::string& path, const std::string& where,
-                        const std::string& who) {
+                        const std::string& who, const std::string& name) {
     const std::uint16_t failed = survey.trial.errorNumber;
-    if (survey.name.nameError != 0) {
+    const std::string line = where.substr(where.rfind(' ') + 1);
+    const bool plainName = name.find_first_of("\\/:") == std::string::npos;
+    std::optional<std::string> onDisk = plainName ? meantFile(name) : std::nullopt;
+    if (survey.name.nameError != 0 && onDisk) {
+      // Correcting the table alone would leave the file unseen: both need the DOS name.
+      const std::string dos = dosNameFor(name);
+      section.problem(where,
+                      "the template name " + check::quoted(name) + " is not a DOS name (" +
+                          (name.find('.') != std::string::npos && name.find('.') > 8 ? "more than eight characters before its point"
+                                                                                      : "no eight-and-three form") +
+                          "), and neither is the file " + *onDisk + ": callers of " + who + " get " + errorWords(failed),
+                      failed,
+                      "rename the file and the entry both to a DOS name: " + renaming(*onDisk, dos) + ", and write \"" +
+                          dos + "\" in place of \"" + name + "\" on line " + line);
+    } else if (survey.name.nameError != 0) {
       section.problem(where,
                       "the template path " + survey.name.given + " is not a valid DOS name: callers of " + who +
                           " get " + errorWords(failed),
@@ -188,6 +243,31 @@ class LevelTable {
                       "the template " + path + " is a link that leads round in a circle: callers of " + who + " get " +
                           errorWords(failed),
                       failed, "put the template itself in place of the link");
+    } else if (auto hidden = plainName && !survey.name.exists() ? hiddenByItsName(name) : std::nullopt) {
+      std::string directory;
+      (void)meantFile("", &directory);
+      const std::string host = directory + (directory.back() == '/' || directory.back() == '\\' ? "" : kSeparator) + *hidden;
+      section.problem(where,
+                      "the template " + path + " is not there under that name: the file " + host +
+                          " has a name with no DOS form, which a run cannot see: callers of " + who + " get " +
+                          errorWords(failed),
+                      failed, "rename the file to the name the table gives: " + renaming(host, name));
+    } else if (survey.name.facts && survey.name.facts->directory) {
+      section.problem(where,
+                      "the template " + path + " is a directory, not a file: callers of " + who + " get " +
+                          errorWords(failed),
+                      failed,
+                      "move the directory out of the way and put the template file in its place: " +
+                          moveAside(survey.name.facts->hostPath) + ", then write the template " + name + " there");
+    } else if (auto entry = survey.name.facts ? hostEntry(survey.name.facts->hostPath) : HostEntry{};
+               failed != 0 && entry.link && entry.leadsTo && !onSomeDrive(node.files, *entry.leadsTo)) {
+      section.problem(where,
+                      "the template " + path + " is a link to " + *entry.leadsTo +
+                          ", which lies on none of the program's drives: a run follows no link off them, and callers "
+                          "of " + who + " get " + errorWords(failed),
+                      failed,
+                      "put a copy of the file in place of the link: " +
+                          unlinking(survey.name.facts->hostPath, *entry.leadsTo));
     } else if (!survey.name.exists()) {
       section.problem(where,
                       "the template " + path + " is missing: callers of " + who + " get " + errorWords(failed) +

@@ -37,6 +37,8 @@ void inspectOutsideLinks(NodeKnowledge& node, const Prediction& prediction, Sect
     if (liesIn(*entry.leadsTo, node.nodeHostPath) || (!securityHost.empty() && liesIn(*entry.leadsTo, securityHost))) {
       continue;
     }
+    // Off every drive a run reaches nothing through it: the file's own finding says so.
+    if (!onSomeDrive(node.files, *entry.leadsTo)) continue;
     section.problem(role, path + " is a link to " + *entry.leadsTo +
                               ", outside the node and security directories: a run " +
                               (written(role) ? "opens that file for writing" : "reads that file"),
