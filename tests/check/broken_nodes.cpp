@@ -293,6 +293,11 @@ std::vector<BrokenNode> neutralBrokenNodes() {
       {"users-file-read-only", [](const NodeDir& d) { d.makeReadOnly("USERS"); }, "users file USERS", 75},
       {"users-file-odd-size", [](const NodeDir& d) { d.write("USERS", *d.read("USERS") + "x"); }, "users file USERS",
        0},
+      BrokenNode{"users-file-cut-short",
+                 [](const NodeDir& d) { d.write("USERS", d.read("USERS")->substr(0, 450)); }, "users file USERS", 0}
+          .because("ends within record 2, the caller's: the file was cut short")
+          .mendedBy([](const NodeDir& d) { return "restore " + hostPathOf(d, "USERS") + " from the last backup"; },
+                    [](const NodeDir& d) { d.writeUsers("USERS", std::string{char(110), char(20), char(10), char(50), char(0)}); }),
       {"caller-record-beyond-users", [](const NodeDir& d) { d.writePcboardSys(9); }, "users file USERS", 0},
       // OLDFILE.$$$
       {"previous-file-is-the-host-config", [](const NodeDir& d) { d.write("OLDFILE.$$$", "PCBOARD.DAT\r\n"); },

@@ -221,7 +221,18 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   node.userRecords = records;
   section.fact("users file", *users.normalised + " (" + users.facts->hostPath + "), " + byteCount(size) + ", " +
                                  plural(records, "record", "records"));
-  if (users.facts->regular && size % kUserRecordLength != 0) {
+  const bool callerKnown = node.userRecordNumber && *node.userRecordNumber >= 1.0f && !node.blankCaller;
+  const auto callerRecord = callerKnown ? static_cast<long>(*node.userRecordNumber) : 0L;
+  const std::uint64_t levelAt = callerKnown ? static_cast<std::uint64_t>(callerRecord - 1) * kUserRecordLength + 107 : 0;
+  if (users.facts->regular && size % kUserRecordLength != 0 && callerKnown && levelAt >= size) {
+    // The caller's level lies past an end that cuts a record: the file was cut short.
+    section.problem(where,
+                    "its size, " + byteCount(size) + ", is not a whole number of 400-byte records, and it ends " +
+                        (levelAt >= size + kUserRecordLength - 107 ? "before" : "within") + " record " +
+                        std::to_string(callerRecord) + ", the caller's: the file was cut short, and a run gives the "
+                        "caller level 0",
+                    0, "restore " + users.facts->hostPath + " from the last backup of the host's users file");
+  } else if (users.facts->regular && size % kUserRecordLength != 0) {
     section.problem(where,
                     "its size, " + byteCount(size) +
                         ", is not a whole number of 400-byte records: it may not be the "
