@@ -145,7 +145,7 @@ class Files {
   virtual Result<Opened> open(const std::string& path, Access access, Sharing sharing,
                               Disposition disposition) = 0;
   // Releases the handle whatever the result.
-  virtual std::optional<Cause> close(Handle handle) = 0;
+  virtual Result<void> close(Handle handle) = 0;
   // Reads up to count bytes from offset; fewer only at the end of the file.
   // With respectLocks, another process's lock on any of those bytes refuses
   // the read as LockViolation (a backend may probe for it or let the system
@@ -157,11 +157,11 @@ class Files {
   virtual WriteOutcome writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
                                std::size_t count) = 0;
   // Cuts the file at length (the zero-length write of DOS).
-  virtual std::optional<Cause> truncate(Handle handle, std::uint32_t length) = 0;
+  virtual Result<void> truncate(Handle handle, std::uint32_t length) = 0;
   // The file's size now, with what other processes wrote.
   virtual Result<std::uint32_t> size(Handle handle) = 0;
   // Deletes one file; a read-only file is AccessDenied.
-  virtual std::optional<Cause> remove(const std::string& path) = 0;
+  virtual Result<void> remove(const std::string& path) = 0;
   // The DOS names of the normal, read-only and archive files of a directory
   // that match a pattern with * and ? (DOS find first and next), in the
   // host's order. A missing directory is PathNotFound. A backend may answer a
