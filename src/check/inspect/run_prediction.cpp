@@ -2,7 +2,6 @@
 
 #include "check/inspect/host_user.hpp"
 #include "check/view/captured_console.hpp"
-#include "check/view/language_failures.hpp"
 #include "check/view/overlay_files.hpp"
 #include "control/program.hpp"
 #include "control/run_sequence.hpp"
@@ -38,18 +37,11 @@ std::string stepWords(control::RunStep step) {
   return "running";
 }
 
-// The program's own run on the overlay; what the language throws in this
-// process is its number, as in a run.
+// The program's own run on the overlay.
 control::RunEnding runOn(platform::Platform& platform, std::optional<int> level) {
-  control::RunEnding ending;
   control::LevelSource source;
   if (level) source.given = static_cast<float>(*level);
-  const std::uint16_t thrown = failureNumberOf([&]() -> runtime::Status {
-    ending = control::runProgramTelling(platform, source);
-    return {};
-  });
-  if (thrown != 0) ending.errorNumber = thrown;
-  return ending;
+  return control::runProgramTelling(platform, source);
 }
 
 }  // namespace

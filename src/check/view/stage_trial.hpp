@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "check/view/language_failures.hpp"
+#include "check/view/step_failure.hpp"
 #include "check/view/overlay_files.hpp"
 #include "runtime/channels/byte_reader.hpp"
 #include "runtime/channels/channel_table.hpp"

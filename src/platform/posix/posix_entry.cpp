@@ -1,11 +1,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 
 #include "platform/allocation_hook.hpp"
 #include "platform/host.hpp"
+#include "platform/last_words.hpp"
 #include "platform/posix/posix_facts.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/posix_host.hpp"
@@ -14,10 +17,13 @@
 namespace tiercopy::platform {
 
 int runOnHost(const ProgramBody& body, const HostOptions& options) {
-  // The core throws nothing: a refused allocation frees the run's reserve and is tried again.
+  // Nothing throws: a refused allocation frees the run's reserve and is tried
+  // again; with nothing left to free, or at a fault of the library, the last
+  // words are said and the process ends, as on DOS.
   std::set_new_handler([] {
-    if (!releaseMemoryReserve()) throw std::bad_alloc();
+    if (!releaseMemoryReserve()) std::_Exit(sayLastWords(LanguageFault::NoMemory));
   });
+  std::set_terminate([] { std::_Exit(sayLastWords(LanguageFault::ProgramFault)); });
   if (options.shieldRun) posix::ignoreRunSignals();
   std::string workingDirectory;
   // getcwd() gives the canonical path; a directory given may need making so.
