@@ -19,8 +19,9 @@
 
 namespace tiercopy::check {
 
-Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown) {
-  ReadOnlyFiles view(platform.files, platform.inspector);
+Report checkNode(platform::Platform& platform, platform::FileInspector& facts, const CheckOptions& options,
+                 const std::string& nodeShown) {
+  ReadOnlyFiles view(platform.files, facts);
   NodeKnowledge node(view, platform.clock, options.level, nodeShown);
   Report report;
   report.nodeDirectory = nodeShown;
@@ -69,10 +70,10 @@ int endOnLanguageFault(void*, platform::LanguageFault fault) {
 
 }  // namespace
 
-int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour,
-             bool crlf) {
+int runCheck(platform::Platform& platform, platform::FileInspector& facts, const CheckOptions& options,
+             const std::string& nodeShown, bool noColour, bool crlf) {
   const platform::LastWords lastWords(endOnLanguageFault, nullptr);
-  Report report = checkNode(platform, options, nodeShown);
+  Report report = checkNode(platform, facts, options, nodeShown);
   // Anything the read-only view had to refuse is a fault of the check itself.
   const int status = !report.refused.empty() ? 2 : report.problems() > 0 ? 1 : 0;
   const bool colour = !options.json && !noColour && platform.streams.stdoutIsConsole();

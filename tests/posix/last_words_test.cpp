@@ -84,8 +84,7 @@ TEST_F(LastWordsTest, ARunWithoutMemoryPastItsReserveEndsOnTheFatalPathWith7) {
                   [](platform::Platform& host) {
                     ::dup2(2, 1);
                     GreedyClock clock;
-                    platform::Platform platform{host.files, host.display, host.keyboard, clock, host.streams,
-                                                host.inspector};
+                    platform::Platform platform{host.files, host.display, host.keyboard, clock, host.streams};
                     return control::runProgram(platform);
                   },
                   options),

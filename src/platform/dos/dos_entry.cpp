@@ -1,6 +1,5 @@
 #include "platform/allocation_hook.hpp"
 #include "platform/dos/crt/faults.hpp"
-#include "platform/dos/dos_facts.hpp"
 #include "platform/dos/dos_files.hpp"
 #include "platform/dos/dos_host.hpp"
 #include "platform/dos/video_display.hpp"
@@ -23,8 +22,7 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   dos::VideoDisplay display;
   dos::BiosKeyboard keyboard;
   dos::DosClock clock;
-  dos::DosInspector inspector;
-  Platform platform{files, display, keyboard, clock, streams, inspector};
+  Platform platform{files, display, keyboard, clock, streams};
   return body(platform);
 }
 

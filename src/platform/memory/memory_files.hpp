@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_inspector.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::platform::memory {

@@ -16,7 +16,7 @@
 
 namespace tiercopy::platform {
 
-int runOnHost(const ProgramBody& body, const HostOptions& options) {
+int runToolOnHost(const ToolBody& body, const HostOptions& options) {
   // Nothing throws: a refused allocation frees the run's reserve and is tried
   // again; with nothing left to free, or at a fault of the library, the last
   // words are said and the process ends, as on DOS.
@@ -41,8 +41,12 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   auto display = posix::TerminalDisplay::forProcess(streams.stdoutIsConsole());
   posix::PosixKeyboard keyboard;
   posix::PosixClock clock;
-  Platform platform{files, display, keyboard, clock, streams, facts};
-  return body(platform);
+  Platform platform{files, display, keyboard, clock, streams};
+  return body(platform, facts);
+}
+
+int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  return runToolOnHost([&](Platform& platform, FileInspector&) { return body(platform); }, options);
 }
 
 }  // namespace tiercopy::platform

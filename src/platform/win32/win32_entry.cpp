@@ -12,7 +12,7 @@
 
 namespace tiercopy::platform {
 
-int runOnHost(const ProgramBody& body, const HostOptions& options) {
+int runToolOnHost(const ToolBody& body, const HostOptions& options) {
   // Nothing throws: a refused allocation frees the run's reserve and is tried
   // again; with nothing left to free, or at a fault of the library, the last
   // words are said and the process ends, as on DOS.
@@ -29,8 +29,12 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   auto display = win32::ConsoleDisplay::forProcess(streams.stdoutIsConsole());
   win32::Win32Keyboard keyboard;
   win32::Win32Clock clock;
-  Platform platform{files, display, keyboard, clock, streams, facts};
-  return body(platform);
+  Platform platform{files, display, keyboard, clock, streams};
+  return body(platform, facts);
+}
+
+int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  return runToolOnHost([&](Platform& platform, FileInspector&) { return body(platform); }, options);
 }
 
 }  // namespace tiercopy::platform
