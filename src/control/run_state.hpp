@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "control/run_step.hpp"
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/console/console.hpp"
+#include "stages/security_file.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::control {
@@ -21,6 +23,8 @@ struct Run {
   bool trapArmed = false;
   bool trapActive = false;
   RunStep step = RunStep::DeletingPreviousFile;
+  // The template and the security file, once the run has named them.
+  std::optional<stages::SecurityNames> securityNames;
 };
 
 }  // namespace tiercopy::control

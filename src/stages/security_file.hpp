@@ -21,8 +21,7 @@ runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, c
                                               const runtime::Text& templateName);
 
 runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
-runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console,
-                                  const runtime::Text& prefixLine, const runtime::Text& levelText,
-                                  const runtime::Text& templateName);
+// Copies the template to the security file and records its name.
+runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console, const SecurityNames& names);
 
 }  // namespace tiercopy::stages

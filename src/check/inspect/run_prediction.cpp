@@ -19,8 +19,6 @@ using runtime::Text;
 
 namespace {
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\r')); }
-
 std::string stepWords(control::RunStep step) {
   using control::RunStep;
   switch (step) {
@@ -76,10 +74,8 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
   }
 
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
-  std::string securityFile;
-  if (prediction.ending == Prediction::Ending::Complete && record.facts) {
-    securityFile = firstLine(overlay.contents(record.facts->hostPath).value_or(""));
-  }
+  const bool complete = prediction.ending == Prediction::Ending::Complete;
+  const std::string securityFile = complete ? ending.securityFile : "";
   prediction.securityFile = securityFile;
 
   NameLookup target = lookUp(node.files, securityFile);
@@ -112,14 +108,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
 
   switch (prediction.ending) {
     case Prediction::Ending::Complete: {
-      if (node.table && node.callerLevel) {
-        const auto chosen = chooseEntry(*node.table, *node.callerLevel);
-        const auto name = chosen.ok() ? node.table->name(chosen.value()) : runtime::Outcome<Text*>(chosen.error());
-        if (name.ok()) {
-          prediction.templatePath =
-              joinedNames(node.prefixLine.value_or(""), levelText(*node.callerLevel), *name.value()).templatePath;
-        }
-      }
+      prediction.templatePath = ending.templatePath;
       if (!prediction.templatePath.empty()) {
         section.fact("copy", lookUp(node.files, prediction.templatePath).normalised.value_or(prediction.templatePath));
       }
