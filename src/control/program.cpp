@@ -58,10 +58,8 @@ RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& lev
   RunEnding ending;
   const Status sequence = withMemoryChecked(runSequence(run, levels));
   ending.step = run.step;
-  if (run.securityNames) {
-    ending.templatePath = run.securityNames->templatePath;
-    ending.securityFile = run.securityNames->securityFile;
-  }
+  ending.templatePath = run.securityNames.templatePath;
+  ending.securityFile = run.securityNames.securityFile;
   if (sequence.ok()) {
     run.errorNumber = 0;
   } else {

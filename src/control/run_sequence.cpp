@@ -34,7 +34,7 @@ Status runSequence(Run& run, const LevelSource& levels) {
 
   run.step = RunStep::WritingSecurityFile;
   TIERCOPY_TAKE(run.securityNames, stages::securityNames(caller.prefixLine, caller.levelText, *templateName));
-  TIERCOPY_TRY(stages::writeSecurityFile(run.files, run.console, *run.securityNames));
+  TIERCOPY_TRY(stages::writeSecurityFile(run.files, run.console, run.securityNames));
   run.console.line(kTerminationLine);
   run.step = RunStep::Done;
   return {};

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "control/run_step.hpp"
 #include "runtime/channels/channel_table.hpp"
@@ -23,8 +22,8 @@ struct Run {
   bool trapArmed = false;
   bool trapActive = false;
   RunStep step = RunStep::DeletingPreviousFile;
-  // The template and the security file, once the run has named them.
-  std::optional<stages::SecurityNames> securityNames;
+  // The template and the security file; empty until the run names them.
+  stages::SecurityNames securityNames;
 };
 
 }  // namespace tiercopy::control
