@@ -14,7 +14,7 @@
 
 using namespace tiercopy::runtime;
 using tiercopy::testing::failureOf;
-using tiercopy::testing::FileFixture;
+using tiercopy::testing::NodeFileFixture;
 using tiercopy::testing::must;
 
 namespace {
@@ -83,7 +83,7 @@ TEST(TextFieldConversion, QuotesAndBlanks) {
   EXPECT_EQ(convertTextField(""), "");
 }
 
-class FieldReading : public FileFixture {
+class FieldReading : public NodeFileFixture {
  protected:
   void open(const std::string& content) {
     dir.write("TIERCOPY.CFG", content);

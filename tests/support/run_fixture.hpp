@@ -24,6 +24,12 @@ inline const auto kHostKinds = ::testing::Values(HostKind::Memory);
 #else
 inline const auto kHostKinds = ::testing::Values(HostKind::Memory, HostKind::Real);
 #endif
+// The node of a test that runs once: the host's real files where there is a host.
+#ifdef TIERCOPY_MEMORY_ONLY
+inline constexpr HostKind kOneHost = HostKind::Memory;
+#else
+inline constexpr HostKind kOneHost = HostKind::Real;
+#endif
 
 inline std::unique_ptr<Node> makeNode(HostKind kind) {
   if (kind == HostKind::Memory) return std::make_unique<MemoryNode>();
