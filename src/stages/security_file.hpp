@@ -5,10 +5,9 @@
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/node_files.hpp"
 
 namespace tiercopy::stages {
-
-inline constexpr char kPreviousFileRecord[] = "OLDFILE.$$$";
 
 struct SecurityNames {
   runtime::Text templatePath;  // the prefix and the template name

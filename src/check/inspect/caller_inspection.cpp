@@ -1,10 +1,10 @@
 #include "check/inspect/caller_inspection.hpp"
 
-#include <cctype>
 #include <cmath>
 
 #include "check/inspect/host_user.hpp"
 #include "check/view/stage_trial.hpp"
+#include "platform/ascii.hpp"
 #include "runtime/channels/text_input.hpp"
 #include "runtime/channels/text_open.hpp"
 #include "stages/caller_level.hpp"
@@ -19,9 +19,6 @@ namespace errors = runtime::errors;
 namespace {
 
 constexpr int kChannel = 1;
-constexpr std::size_t kSubscriptionLine = 81;
-constexpr std::uint32_t kExpiryOffset = 185;  // YYMMDD
-constexpr std::uint32_t kExpiredLevelOffset = 191;
 
 void expiredSubscription(Section& section, NodeKnowledge& node, const std::string& users, const std::string& where,
                          long record, float level);
@@ -185,7 +182,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   }
   if (users.cause) {
     const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       !node.files.describe(std::string{static_cast<char>(std::toupper(path[0])), ':', '\\'}).ok();
+                       !node.files.describe(std::string{platform::upperAscii(path[0]), ':', '\\'}).ok();
     const std::string letter = path.substr(0, 1);
     section.problem("PCBOARD.DAT line 29",
                     drive ? "names drive " + letter + ":, which this host does not have: a run fails with 76"
