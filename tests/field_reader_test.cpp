@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "runtime/channels/field_reader.hpp"
@@ -24,6 +25,9 @@ struct NumberCase {
   float value;
   std::uint16_t failure;
 };
+
+// The field names the case in a test's output.
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.field << '"'; }
 
 class NumberFields : public ::testing::TestWithParam<NumberCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,7 @@ inline std::unique_ptr<Node> makeNode(HostKind kind) {
 }
 
 inline std::string hostKindName(HostKind kind) { return kind == HostKind::Memory ? "memory" : "real"; }
+inline void PrintTo(HostKind kind, std::ostream* out) { *out << hostKindName(kind); }
 
 inline HostKind kindOf(HostKind kind) { return kind; }
 template <class T>
