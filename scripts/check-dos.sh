@@ -10,9 +10,10 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/support/checks.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
-linux=$root/build/release/tiercopy
-dos=$root/build/dos/TIERCOPY.EXE
-sysop=$root/build/release/tiercopy_sysop_tests
+# ctest names the programs of its build; by hand, the release and dos presets'.
+linux=${TIERCOPY_LINUX:-$root/build/release/tiercopy}
+dos=${TIERCOPY_DOS_EXE:-$root/build/dos/TIERCOPY.EXE}
+sysop=${TIERCOPY_SYSOP_TESTS:-$root/build/release/tiercopy_sysop_tests}
 for program in "$linux" "$dos" "$sysop"; do
   [ -f "$program" ] || { echo "missing $program: build the release (with tests) and dos presets first" >&2; exit 1; }
 done
