@@ -44,7 +44,7 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   NameLookup sys = lookUp(node.files, kCallerFile);
   node.keep("PCBOARD.SYS", sys);
   float number = 0.0f;
-  StageTrial trial = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  StageTrial trial = tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TAKE(number, readUserRecordNumber(files));
     return {};
   });
@@ -218,7 +218,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   // With no caller's record, record 1 still shows whether a run could open the file.
   const float number = node.userRecordNumber && *node.userRecordNumber >= 1.0f ? *node.userRecordNumber : 1.0f;
   StageTrial trial =
-      tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+      tryStage(node.files, [&](FileContext& files) -> runtime::Status {
         TIERCOPY_TAKE(level, readUserLevel(files, path, number));
         return {};
       });
@@ -308,7 +308,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   node.hostConfigLines = editorLines(raw);
   int runLines = 0;
   std::uint32_t lineStart = 0;  // of the last line a run began to read
-  (void)tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  (void)tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TRY(runtime::openForInput(files, kHostConfigFile, kChannel));
     runtime::Text line;
     for (;;) {
@@ -322,7 +322,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   section.fact("PCBOARD.DAT", dat.facts->hostPath + ", " + byteCount(dat.facts->size) + ", " +
                                   plural(ends.lines, "line", "lines") + ", " + ends.words());
   HostLines lines;
-  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  StageTrial read = tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TAKE(lines, readHostLines(files));
     return {};
   });
