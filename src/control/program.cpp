@@ -4,6 +4,7 @@
 #include "control/error_trap.hpp"
 #include "control/run_sequence.hpp"
 #include "platform/allocation_hook.hpp"
+#include "platform/last_words.hpp"
 #include "runtime/failures/memory_check.hpp"
 
 namespace tiercopy::control {
@@ -37,14 +38,28 @@ void enterTrap(Run& run, platform::MemoryReserve& reserve, const Failure& failur
   }
 }
 
+// No memory left past the reserve, or a fault of the library, ends the run
+// on the fatal path with 7, or with 51.
+int endOnLanguageFault(void* owner, platform::LanguageFault fault) {
+  Run& run = *static_cast<Run*>(owner);
+  const std::uint16_t number =
+      fault == platform::LanguageFault::NoMemory ? errors::OutOfMemory : errors::InternalError;
+  fatalPath(run, Failure(number, CallSite::current()));
+  endProcessing(run);
+  return 0;
+}
+
 }  // namespace
 
 RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels) {
   platform::MemoryReserve reserve;
   Run run(platform);
+  const platform::LastWords lastWords(endOnLanguageFault, &run);
   RunEnding ending;
   const Status sequence = withMemoryChecked(runSequence(run, levels));
   ending.step = run.step;
+  ending.templatePath = run.securityNames.templatePath;
+  ending.securityFile = run.securityNames.securityFile;
   if (sequence.ok()) {
     run.errorNumber = 0;
   } else {

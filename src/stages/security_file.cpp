@@ -49,9 +49,7 @@ Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelTe
   return SecurityNames{std::move(path), std::move(securityFile)};
 }
 
-Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
-                         const Text& templateName) {
-  TIERCOPY_TAKE(const SecurityNames names, securityNames(prefixLine, levelText, templateName));
+Status writeSecurityFile(FileContext& files, Console& console, const SecurityNames& names) {
   console.line("Writing new Security file...");
   // Made afresh: a file planted at its name, or another name of it, never
   // receives the template.

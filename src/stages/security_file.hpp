@@ -5,10 +5,9 @@
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/node_files.hpp"
 
 namespace tiercopy::stages {
-
-inline constexpr char kPreviousFileRecord[] = "OLDFILE.$$$";
 
 struct SecurityNames {
   runtime::Text templatePath;  // the prefix and the template name
@@ -21,8 +20,7 @@ runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, c
                                               const runtime::Text& templateName);
 
 runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
-runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console,
-                                  const runtime::Text& prefixLine, const runtime::Text& levelText,
-                                  const runtime::Text& templateName);
+// Copies the template to the security file and records its name.
+runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console, const SecurityNames& names);
 
 }  // namespace tiercopy::stages

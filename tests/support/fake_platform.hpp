@@ -74,12 +74,6 @@ class CountingKeyboard : public platform::Keyboard {
   int waits = 0;
 };
 
-// The program itself asks no file facts: only the check does.
-class NoFileFacts : public platform::FileInspector {
- public:
-  platform::Result<platform::FileFacts> describe(const std::string& path) override;
-};
-
 // A whole host for in-process runs: the given file services, or the real
 // host's with a node directory as the working directory.
 struct TestHost {
@@ -95,7 +89,6 @@ struct TestHost {
   CapturedStreams streams;
   CountingKeyboard keyboard;
   FixedClock clock;
-  NoFileFacts inspector;
 };
 
 }  // namespace tiercopy::testing

@@ -104,7 +104,7 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & refused) != 0) return Cause::AccessDenied;
     }
     if (creation == OPEN_EXISTING && replace) {
-      if (auto cause = removeForReplace(target.directory, name)) return *cause;
+      if (auto removed = removeForReplace(target.directory, name); !removed.ok()) return removed.cause();
       creation = CREATE_NEW;
       continue;
     }
@@ -142,7 +142,7 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
   }
 }
 
-std::optional<Cause> Win32Files::removeForReplace(const std::string& directory, const std::string& name) {
+Result<void> Win32Files::removeForReplace(const std::string& directory, const std::string& name) {
   const std::string host = names_.tree().join(directory, name);
   HANDLE file = ::CreateFileW(extended(host).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -151,12 +151,12 @@ std::optional<Cause> Win32Files::removeForReplace(const std::string& directory, 
   ::CloseHandle(file);
   if (link) return Cause::AccessDenied;
   if (!::DeleteFileW(extended(host).c_str())) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Cause> Win32Files::close(Handle handle) {
+Result<void> Win32Files::close(Handle handle) {
   if (!::CloseHandle(asHandle(handle))) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
 Result<std::size_t> Win32Files::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer,
@@ -210,11 +210,11 @@ WriteOutcome Win32Files::writeAt(Handle handle, std::uint32_t offset, const std:
   return outcome;
 }
 
-std::optional<Cause> Win32Files::truncate(Handle handle, std::uint32_t length) {
+Result<void> Win32Files::truncate(Handle handle, std::uint32_t length) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = length;
   if (!::SetFileInformationByHandle(asHandle(handle), FileEndOfFileInfo, &end, sizeof end)) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
 Result<std::uint32_t> Win32Files::size(Handle handle) {
@@ -223,7 +223,7 @@ Result<std::uint32_t> Win32Files::size(Handle handle) {
   return static_cast<std::uint32_t>(size.QuadPart);
 }
 
-std::optional<Cause> Win32Files::remove(const std::string& path) {
+Result<void> Win32Files::remove(const std::string& path) {
   auto resolved = names_.resolve(path);
   if (!resolved.ok()) return resolved.cause();
   if (!resolved.value().exists) return Cause::FileNotFound;
@@ -232,7 +232,7 @@ std::optional<Cause> Win32Files::remove(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return lastCause();
   if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Cause::AccessDenied;
   if (!::DeleteFileW(host.c_str())) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
 Result<std::vector<std::string>> Win32Files::findFiles(const std::string& directory,

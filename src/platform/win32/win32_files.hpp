@@ -28,21 +28,21 @@ class Win32Files : public Files {
 
   Result<Opened> open(const std::string& path, Access access, Sharing sharing,
                       Disposition disposition) override;
-  std::optional<Cause> close(Handle handle) override;
+  Result<void> close(Handle handle) override;
   Result<std::size_t> readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
                              bool respectLocks) override;
   WriteOutcome writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
                        std::size_t count) override;
-  std::optional<Cause> truncate(Handle handle, std::uint32_t length) override;
+  Result<void> truncate(Handle handle, std::uint32_t length) override;
   Result<std::uint32_t> size(Handle handle) override;
-  std::optional<Cause> remove(const std::string& path) override;
+  Result<void> remove(const std::string& path) override;
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:
   // Opens what resolve found, or creates it when it found nothing; writes:
   // the open may write what it reaches. Replace deletes what stands there first.
   Result<Opened> openHost(const Win32Names::Resolved& target, Access access, bool writes, bool replace);
-  std::optional<Cause> removeForReplace(const std::string& directory, const std::string& name);
+  Result<void> removeForReplace(const std::string& directory, const std::string& name);
   // Whether an open handle reached its file through a link at the name.
   bool reachedThroughLink(void* file, const std::string& directory, const std::string& name);
   // Whether an open handle's file lies on a mapped drive.
