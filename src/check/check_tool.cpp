@@ -27,6 +27,8 @@ Report checkNode(platform::Platform& platform, platform::FileInspector& facts, c
   Report report;
   report.nodeDirectory = nodeShown;
   report.level = options.level;
+  report.program = programWords(node.program);
+  report.programKey = programKey(node.program);
 
   Section names = inspectNames(node);
   if (node.outOfReach) {
@@ -43,6 +45,15 @@ Report checkNode(platform::Platform& platform, platform::FileInspector& facts, c
     inspectErrorLog(node, run);
     inspectOutsideLinks(node, report.prediction, run);
     inspectLogonBatch(node, run);
+    if (node.program != PredictedProgram::Dos) {
+      if (auto sign = dosProgramSign(node, programCalls(node))) {
+        Section top;
+        top.note("program", *sign + ": this report predicts " + programWords(node.program) +
+                                 ", whose names and limits differ from the DOS program's",
+                 "for TIERCOPY.EXE as DOSBox runs it, check with --dos");
+        names.findings.insert(names.findings.begin(), top.findings.front());
+      }
+    }
     report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};
   }
   putCausesFirst(report, node);

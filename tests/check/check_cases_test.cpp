@@ -191,3 +191,43 @@ TEST(CheckAsRoot, NamesTheFilesTheHostsOwnProcessCouldNotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// What counts as a line that runs the program, as DOS runs it.
+TEST(CheckOfALogonBatch, ALoaderACallARedirectionAndAPathAllRunTheProgram) {
+  for (const char* line : {"LOADFIX TIERCOPY", "CALL TIERCOPY", "TIERCOPY < NUL", "tiercopy<NUL", "@LH TIERCOPY",
+                           "C:\\PCB\\NODE1\\TIERCOPY.EXE", "call c:\\pcb\\tiercopy"}) {
+    SCOPED_TRACE(line);
+    NodeDir dir;
+    buildExampleNode(dir, 2);
+    dir.write("$$LOGON.BAT", std::string("@ECHO OFF\r\n") + line + "\r\n");
+    CheckRun run = runCheck(dir.path(), {"--json"}, nodeEnvironment());
+    EXPECT_EQ(run.status, 0) << run.output;
+  }
+  for (const char* line : {"REM TIERCOPY", "ECHO TIERCOPY", ":: TIERCOPY", "TIERCOPYX"}) {
+    SCOPED_TRACE(line);
+    NodeDir dir;
+    buildExampleNode(dir, 2);
+    dir.write("$$LOGON.BAT", std::string("@ECHO OFF\r\n") + line + "\r\n");
+    EXPECT_EQ(firstProblem(runCheck(dir.path(), {"--json"}, nodeEnvironment()).output)->where, "$$LOGON.BAT");
+  }
+}
+
+// A node that runs TIERCOPY.EXE is told at the top which program the report is for.
+TEST(CheckOfALogonBatch, ANodeThatRunsTheDosProgramIsToldTheReportIsForThisHostsOne) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("$$LOGON.BAT", "LOADFIX TIERCOPY\r\n");
+  dir.write("TIERCOPY.EXE", "MZ");
+  CheckRun run = runCheck(dir.path(), {}, nodeEnvironment());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("It predicts a run of the program for this host"), std::string::npos) << run.output;
+  const auto names = run.output.find("1. DOS names");
+  EXPECT_NE(run.output.find("  - program: $$LOGON.BAT line 1 runs " + dir.dosPath() + "\\TIERCOPY.EXE", names),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(asWords(run.output).find("check with --dos"), std::string::npos);
+}
+
+}  // namespace

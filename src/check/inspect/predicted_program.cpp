@@ -11,6 +11,15 @@ std::string programWords(PredictedProgram program) {
   return "";
 }
 
+std::string programKey(PredictedProgram program) {
+  switch (program) {
+    case PredictedProgram::Posix: return "posix";
+    case PredictedProgram::Windows: return "windows";
+    case PredictedProgram::Dos: return "dos";
+  }
+  return "";
+}
+
 std::string withoutKeyboard(PredictedProgram program) {
   switch (program) {
     case PredictedProgram::Posix: return "tiercopy < /dev/null";

@@ -20,6 +20,8 @@ constexpr PredictedProgram hostProgram() {
 
 // "the Linux program tiercopy", "TIERCOPY.EXE in DOSBox".
 std::string programWords(PredictedProgram program);
+// "posix", "windows", "dos".
+std::string programKey(PredictedProgram program);
 // The program started with its input from the null device, as a logon batch writes it.
 std::string withoutKeyboard(PredictedProgram program);
 

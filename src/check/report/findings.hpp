@@ -75,6 +75,8 @@ struct Prediction {
 struct Report {
   std::string nodeDirectory;  // as given, or the current one
   std::optional<int> level;
+  std::string program;      // the program whose run it predicts, in words
+  std::string programKey;   // the same for scripts: "posix", "windows", "dos"
   std::vector<Section> sections;
   std::vector<LevelRange> ranges;
   Prediction prediction;

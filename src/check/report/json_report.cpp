@@ -57,6 +57,7 @@ std::string jsonReport(const Report& report, int status) {
   std::string out = "{\n";
   out += "  \"node\": " + quoted(report.nodeDirectory) + ",\n";
   out += "  \"level\": " + (report.level ? std::to_string(*report.level) : std::string("null")) + ",\n";
+  out += "  \"program\": " + quoted(report.programKey) + ",\n";
   out += "  \"status\": " + std::to_string(status) + ",\n";
   out += "  \"problems\": " + std::to_string(report.problems()) + ",\n";
   out += "  \"notes\": " + std::to_string(report.notes()) + ",\n";

@@ -89,6 +89,7 @@ std::string textReport(const Report& report, bool colour) {
                  "tiercopy-check: the node in " + report.nodeDirectory +
                      (report.level ? ", for a caller of level " + std::to_string(*report.level) : ""),
                  2);
+  if (!report.program.empty()) out += wrapped("", "It predicts a run of " + report.program + ".", 2);
   int number = 0;
   for (const auto& section : report.sections) {
     out += "\n" + paint(kBold, std::to_string(++number) + ". " + section.title) + "\n";
