@@ -43,6 +43,12 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
         return parsed;
       } else if (argument == "--json") {
         parsed.options.json = true;
+      } else if (argument == "--dos") {
+        parsed.options.dos = true;
+      } else if (argument == "--user" || argument.rfind("--user=", 0) == 0) {
+        if (argument == "--user" && i + 1 == arguments.size()) return bad("--user needs the name of a user");
+        parsed.options.user = argument == "--user" ? arguments[++i] : argument.substr(7);
+        if (parsed.options.user->empty()) return bad("--user needs the name of a user");
       } else if (argument == "--level" || argument.rfind("--level=", 0) == 0) {
         std::string value;
         if (argument == "--level") {
@@ -65,7 +71,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string helpText() {
-  return "Usage: tiercopy-check [--level N] [--json] [DIR]\n"
+  return "Usage: tiercopy-check [--level N] [--dos] [--user NAME] [--json] [DIR]\n"
          "\n"
          "Shows what a run of tiercopy in the node directory DIR (default: the\n"
          "current directory) would do now, and why it would fail, without changing\n"
@@ -74,6 +80,10 @@ std::string helpText() {
          "\n"
          "  --level N      what a caller of level N (0 to 255) would get, without a\n"
          "                 caller on line\n"
+         "  --dos          predict TIERCOPY.EXE as DOSBox runs it on these folders,\n"
+         "                 not the program for this host\n"
+         "  --user NAME    judge the files for the user who runs the node (the\n"
+         "                 current user by default)\n"
          "  --json         the same findings as JSON\n"
          "  -h, --help     this text (also /? and -?)\n"
          "  -V, --version  the version\n"

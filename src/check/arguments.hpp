@@ -1,4 +1,4 @@
-// The check's command line: tiercopy-check [--level N] [--json] [DIR].
+// The check's command line: tiercopy-check [--level N] [--dos] [--user NAME] [--json] [DIR].
 #pragma once
 
 #include <optional>
@@ -11,6 +11,8 @@ struct CheckOptions {
   std::optional<std::string> directory;  // the node directory; the current one when not given
   std::optional<int> level;
   bool json = false;
+  bool dos = false;                 // predict TIERCOPY.EXE as DOSBox runs it
+  std::optional<std::string> user;  // judge the node for the user who runs it
 };
 
 enum class Action { Check, Help, Version, BadUsage };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check/inspect/caller_inspection.hpp"
+#include "check/inspect/dosbox_dangers.hpp"
 #include "check/inspect/error_log_inspection.hpp"
 #include "check/inspect/logon_batch.hpp"
 #include "check/inspect/names_inspection.hpp"
@@ -14,6 +15,7 @@
 #include "check/report/cause_first.hpp"
 #include "check/report/json_report.hpp"
 #include "check/report/text_report.hpp"
+#include "check/view/dosbox_files.hpp"
 #include "check/view/read_only_files.hpp"
 #include "control/error_trap.hpp"
 #include "platform/last_words.hpp"
@@ -22,8 +24,11 @@ namespace tiercopy::check {
 
 Report checkNode(platform::Platform& platform, platform::FileInspector& facts, const CheckOptions& options,
                  const std::string& nodeShown) {
-  ReadOnlyFiles view(platform.files, facts);
+  ReadOnlyFiles readOnly(platform.files, facts);
+  DosBoxFiles asDosBox(readOnly);
+  InspectableFiles& view = options.dos ? static_cast<InspectableFiles&>(asDosBox) : readOnly;
   NodeKnowledge node(view, platform.clock, options.level, nodeShown);
+  if (options.dos) node.program = PredictedProgram::Dos;
   Report report;
   report.nodeDirectory = nodeShown;
   report.level = options.level;
@@ -45,6 +50,7 @@ Report checkNode(platform::Platform& platform, platform::FileInspector& facts, c
     inspectErrorLog(node, run);
     inspectOutsideLinks(node, report.prediction, run);
     inspectLogonBatch(node, run);
+    if (options.dos) inspectDosBoxDangers(node, run);
     if (node.program != PredictedProgram::Dos) {
       if (auto sign = dosProgramSign(node, programCalls(node))) {
         Section top;
@@ -57,7 +63,7 @@ Report checkNode(platform::Platform& platform, platform::FileInspector& facts, c
     report.sections = {std::move(names), std::move(previous), std::move(table), std::move(caller), std::move(run)};
   }
   putCausesFirst(report, node);
-  report.refused = view.refused();
+  report.refused = readOnly.refused();
   return report;
 }
 

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     case Action::Help: std::fputs(helpText().c_str(), stdout); return 0;
     case Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
     case Action::BadUsage:
-      std::fprintf(stderr, "tiercopy-check: %s\nUsage: tiercopy-check [--level N] [--json] [DIR]\n",
+      std::fprintf(stderr, "tiercopy-check: %s\nUsage: tiercopy-check [--level N] [--dos] [--user NAME] [--json] [DIR]\n",
                    parsed.error.c_str());
       return 2;
     case Action::Check: break;

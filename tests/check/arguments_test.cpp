@@ -67,7 +67,7 @@ TEST(CheckArguments, HelpAndVersionTouchNothingAndBadUsageExitsWithTwo) {
 
   CheckRun help = runCheck(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.output.rfind("Usage: tiercopy-check [--level N] [--json] [DIR]\n", 0), 0u) << help.output;
+  EXPECT_EQ(help.output.rfind("Usage: tiercopy-check [--level N] [--dos] [--user NAME] [--json] [DIR]\n", 0), 0u) << help.output;
   CheckRun version = runCheck(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output, "tiercopy-check " TIERCOPY_VERSION "\n");

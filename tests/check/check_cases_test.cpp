@@ -2,6 +2,7 @@
 // names the file and line of the mistake, says what a run ends with, fits
 // 80 columns and exits 1; on the example node it finds nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -228,6 +229,70 @@ TEST(CheckOfALogonBatch, ANodeThatRunsTheDosProgramIsToldTheReportIsForThisHosts
             std::string::npos)
       << run.output;
   EXPECT_NE(asWords(run.output).find("check with --dos"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// With --dos the check predicts TIERCOPY.EXE as DOSBox runs it: DOSBox's
+// short names for long host names, its remedy for the key wait, the batch's
+// PATH, and the host entries that hang or mislead DOSBox.
+TEST(CheckForDos, PredictsTheDosProgramWithDosBoxsNamesAndDangers) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  std::filesystem::rename(dir.file("SEC/MEMBER.TXT"), dir.file("SEC/membertemplate"));
+  dir.write("TIERCOPY.CFG",
+            "4\r\n\"VISITOR.TXT\",10\r\n\"MEMBERTE.MPL\",20\r\n\"SUPPORT.TXT\",50\r\n\"SYSOP.TXT\",110\r\n");
+  // The program for this host finds the template by its shape.
+  EXPECT_EQ(runCheck(dir.path(), {}, nodeEnvironment()).status, 0);
+  CheckRun dos = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());
+  EXPECT_EQ(jsonNumber(dos.output, "status"), "1") << dos.output;
+  EXPECT_NE(dos.output.find("\"program\": \"dos\""), std::string::npos);
+  EXPECT_EQ(jsonNumber(jsonRun(dos.output), "error"), "53");
+  const auto first = firstProblem(dos.output);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->where, "TIERCOPY.CFG line 3");
+  EXPECT_NE(first->what.find("DOSBox shows only by a short name of its own"), std::string::npos) << first->what;
+  ASSERT_EQ(runCommand(dir.path(), first->fix.substr(first->fix.find("mv "))), 0) << first->fix;
+  EXPECT_EQ(runCheck(dir.path(), {"--dos"}, nodeEnvironment()).status, 0);
+  EXPECT_NE(runCheck(dir.path(), {"--dos"}, nodeEnvironment()).output.find("It predicts a run of the DOS program"),
+            std::string::npos);
+
+  dir.mkdir("TIERCOPY.ERR");
+  EXPECT_NE(asWords(runCheck(dir.path(), {"--dos"}, nodeEnvironment()).output).find("as TIERCOPY < NUL"),
+            std::string::npos);
+}
+
+TEST(CheckForDos, AFifoIsADangerAndTheBatchMustFindTheProgram) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  ASSERT_EQ(::mkfifo(dir.file("SEC/50").c_str(), 0644), 0);
+  EXPECT_NE(runCheck(dir.path(), {"--dos"}, nodeEnvironment()).output.find("is a FIFO: DOSBox opens it"),
+            std::string::npos);
+  ::unlink(dir.file("SEC/50").c_str());
+
+  dir.write("$$LOGON.BAT", "@ECHO OFF\r\nTIERCOPY < NUL\r\n");
+  CheckRun missing = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());
+  ASSERT_TRUE(firstProblem(missing.output)) << missing.output;
+  EXPECT_EQ(firstProblem(missing.output)->where, "$$LOGON.BAT line 2");
+  EXPECT_NE(firstProblem(missing.output)->what.find("nor on the batch's PATH (Z:\\)"), std::string::npos);
+  // The program for this host is no matter of DOS's path.
+  EXPECT_EQ(runCheck(dir.path(), {}, nodeEnvironment()).status, 0);
+  for (const std::string batch : {"TIERCOPY < NUL\r\n", "PATH C:\\TOOLS;%PATH%\r\nLOADFIX TIERCOPY\r\n"}) {
+    SCOPED_TRACE(batch);
+    NodeDir node;
+    buildExampleNode(node, 2);
+    node.write("$$LOGON.BAT", batch);
+    if (batch.find("TOOLS") != std::string::npos) {
+      putFile(node, "TOOLS/TIERCOPY.EXE", "MZ");
+      CheckRun run = runCheck(node.path(), {"--dos"}, {{"TIERCOPY_DRIVE_C", node.path()}, {"NO_COLOR", ""}});
+      EXPECT_EQ(run.status, 0) << run.output;
+    } else {
+      node.write("TIERCOPY.EXE", "MZ");
+      EXPECT_EQ(runCheck(node.path(), {"--dos"}, nodeEnvironment()).status, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ constexpr char kSeparator[] = "\\";
 constexpr char kSeparator[] = "/";
 #endif
 
+std::string upperCase(std::string text) {
+  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
 // The names of the entries of a host directory.
 std::vector<std::string> hostNames(const std::string& directory) {
   std::vector<std::string> names;
@@ -206,7 +211,10 @@ class LevelTable {
     if (directory.empty()) return std::nullopt;
     auto listed = hostNames(directory);
     for (const auto& host : listed) {
-      if (!platform::shapeComponent(host) && dosNameFor(host) == dosName) return host;
+      const auto shape = platform::shapeComponent(host);
+      if (!shape && dosNameFor(host) == dosName) return host;
+      // DOSBox shows a name that is not eight-and-three already only by a short name of its own.
+      if (node.program == PredictedProgram::Dos && shape == dosName && upperCase(host) != dosName) return host;
     }
     return std::nullopt;
   }
@@ -249,8 +257,11 @@ class LevelTable {
       const std::string host = directory + (directory.back() == '/' || directory.back() == '\\' ? "" : kSeparator) + *hidden;
       section.problem(where,
                       "the template " + path + " is not there under that name: the file " + host +
-                          " has a name with no DOS form, which a run cannot see: callers of " + who + " get " +
-                          errorWords(failed),
+                          (node.program == PredictedProgram::Dos
+                               ? " has a long name, which DOSBox shows only by a short name of its own (like "
+                                 "MEMBER~1), so TIERCOPY.EXE does not find it"
+                               : " has a name with no DOS form, which a run cannot see") +
+                          ": callers of " + who + " get " + errorWords(failed),
                       failed, "rename the file to the name the table gives: " + renaming(host, name));
     } else if (survey.name.facts && survey.name.facts->directory) {
       section.problem(where,

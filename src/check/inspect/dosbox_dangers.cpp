@@ -1,0 +1,45 @@
+#include "check/inspect/dosbox_dangers.hpp"
+
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "check/view/host_entry.hpp"
+
+namespace tiercopy::check {
+
+namespace fs = std::filesystem;
+
+void inspectDosBoxDangers(NodeKnowledge& node, Section& section) {
+  std::set<std::string> folders{node.nodeHostPath};
+  if (node.securityDirectory) {
+    NameLookup security = lookUp(node.files, *node.securityDirectory);
+    if (security.facts && security.facts->directory) folders.insert(security.facts->hostPath);
+  }
+  for (const auto& [role, path] : node.hostFiles) folders.insert(hostParentOf(path));
+  std::set<std::string> told;
+  for (const auto& folder : folders) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string path = it->path().string();
+      const HostEntry entry = hostEntry(path);
+      if (!told.insert(path).second || (!entry.link && !entry.pipe)) continue;
+      auto role = node.roleOf(path);
+      const std::string where = role ? *role : path;
+      if (entry.pipe) {
+        section.problem(where,
+                        path + " is a FIFO: DOSBox opens it as a file and waits for a writer for good, so a run that "
+                               "opens it hangs DOSBox and the node",
+                        0, "put a plain file in its place: rm " + path + ", then write the file");
+      } else {
+        section.note(where,
+                     path + " is a link" + (entry.leadsTo ? " to " + *entry.leadsTo : std::string()) +
+                         ": DOSBox follows it, for writing too and off the mounted folders, where the program for "
+                         "this host refuses",
+                     "put the file itself in place of the link");
+      }
+    }
+  }
+}
+
+}  // namespace tiercopy::check

@@ -1,0 +1,90 @@
+#include "check/view/dosbox_files.hpp"
+
+#include <filesystem>
+
+namespace tiercopy::check {
+
+using platform::Cause;
+
+namespace {
+
+std::string upper(std::string text) {
+  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return text;
+}
+
+// The parts of a DOS path after its drive, or of a host path after a root.
+std::vector<std::string> parts(const std::string& path, const char* separators) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    auto end = path.find_first_of(separators, start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) found.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<Cause> DosBoxFiles::unseen(const std::string& path) {
+  if (path.size() < 3 || path[1] != ':') return std::nullopt;
+  auto root = host_.describe(path.substr(0, 3));
+  auto facts = host_.describe(path);
+  if (!root.ok() || !facts.ok()) return std::nullopt;
+  const std::string top = std::filesystem::path(root.value().hostPath).lexically_normal().string();
+  std::string host = std::filesystem::path(facts.value().hostPath).lexically_normal().string();
+  if (host.rfind(top, 0) != 0) return std::nullopt;
+  const auto dos = parts(path.substr(3), "\\");
+  const auto own = parts(host.substr(top.size()), "/\\");
+  if (dos.size() != own.size()) return std::nullopt;
+  for (std::size_t i = 0; i < dos.size(); ++i) {
+    if (upper(own[i]) == upper(dos[i])) continue;
+    return i + 1 == dos.size() ? Cause::FileNotFound : Cause::PathNotFound;
+  }
+  return std::nullopt;
+}
+
+platform::Result<platform::Opened> DosBoxFiles::open(const std::string& path, platform::Access access,
+                                                     platform::Sharing sharing, platform::Disposition disposition) {
+  if (auto cause = unseen(path); cause && disposition == platform::Disposition::OpenExisting) return *cause;
+  return host_.open(path, access, sharing, disposition);
+}
+
+platform::Result<void> DosBoxFiles::remove(const std::string& path) {
+  if (auto cause = unseen(path)) return *cause;
+  return host_.remove(path);
+}
+
+platform::Result<std::vector<std::string>> DosBoxFiles::findFiles(const std::string& directory,
+                                                                  const std::string& pattern) {
+  auto found = host_.findFiles(directory, pattern);
+  if (!found.ok()) return found;
+  std::vector<std::string> seen;
+  for (const auto& name : found.value()) {
+    if (!unseen(directory + (directory.size() == 3 ? "" : "\\") + name)) seen.push_back(name);
+  }
+  return seen;
+}
+
+platform::Result<platform::FileFacts> DosBoxFiles::describe(const std::string& path) {
+  auto facts = host_.describe(path);
+  if (!facts.ok()) return facts;
+  platform::FileFacts seen = facts.value();
+  if (auto cause = unseen(path)) {
+    if (*cause == Cause::PathNotFound) return *cause;
+    seen = platform::FileFacts{};
+    seen.hostPath = facts.value().hostPath;
+    return seen;
+  }
+  // DOSBox run by root writes a file whatever its permissions say.
+  if (seen.privileged && seen.readOnly) {
+    seen.readOnly = false;
+    if (seen.opening == Cause::AccessDenied) seen.opening.reset();
+    if (seen.removing == Cause::AccessDenied) seen.removing.reset();
+  }
+  return seen;
+}
+
+}  // namespace tiercopy::check
