@@ -1,5 +1,7 @@
 #include "check/check_tool.hpp"
 
+#include <cstdlib>
+
 #include <cstdio>
 
 #include "check/inspect/caller_inspection.hpp"
@@ -17,18 +19,35 @@
 #include "check/report/text_report.hpp"
 #include "check/view/dosbox_files.hpp"
 #include "check/view/read_only_files.hpp"
+#include "check/view/user_files.hpp"
 #include "control/error_trap.hpp"
 #include "platform/last_words.hpp"
 
 namespace tiercopy::check {
 
+namespace {
+
+// The user this check runs as, as the login set it.
+std::string currentUser() {
+  for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+    if (const char* name = std::getenv(variable); name != nullptr && *name != '\0') return name;
+  }
+  return "";
+}
+
+}  // namespace
+
 Report checkNode(platform::Platform& platform, platform::FileInspector& facts, const CheckOptions& options,
                  const std::string& nodeShown) {
   ReadOnlyFiles readOnly(platform.files, facts);
-  DosBoxFiles asDosBox(readOnly);
-  InspectableFiles& view = options.dos ? static_cast<InspectableFiles&>(asDosBox) : readOnly;
+  // Judged for the user who runs the node, and then as DOSBox shows the files.
+  UserFiles asUser(readOnly, options.user.value_or(""), groupsOf(options.user.value_or("")));
+  InspectableFiles& judged = options.user ? static_cast<InspectableFiles&>(asUser) : readOnly;
+  DosBoxFiles asDosBox(judged);
+  InspectableFiles& view = options.dos ? static_cast<InspectableFiles&>(asDosBox) : judged;
   NodeKnowledge node(view, platform.clock, options.level, nodeShown);
   if (options.dos) node.program = PredictedProgram::Dos;
+  node.user = options.user ? *options.user : currentUser();
   Report report;
   report.nodeDirectory = nodeShown;
   report.level = options.level;
@@ -51,6 +70,15 @@ Report checkNode(platform::Platform& platform, platform::FileInspector& facts, c
     inspectOutsideLinks(node, report.prediction, run);
     inspectLogonBatch(node, run);
     if (options.dos) inspectDosBoxDangers(node, run);
+    if (!options.user && node.node && node.node->privileged) {
+      const std::string owner = node.node->owner.substr(0, node.node->owner.find(':'));
+      Section top;
+      top.note("user", "this check runs as root, who may write files that other users may not: it judges the node "
+                       "for root",
+               "if the node runs as another user, check for that one: --user " +
+                   (owner.empty() || owner == "root" ? std::string("NAME") : owner));
+      names.findings.insert(names.findings.begin(), top.findings.front());
+    }
     if (node.program != PredictedProgram::Dos) {
       if (auto sign = dosProgramSign(node, programCalls(node))) {
         Section top;

@@ -165,30 +165,47 @@ TEST(CheckOfAGoodNode, ALargeTemplateIsJudgedByItsFirstPart) {
   EXPECT_EQ(jsonNumber(jsonRun(run.output), "error"), "0");
 }
 
-// Run as root, the check can write everything; the host's own process, taken
-// to be the owner of the node directory, may not.
-TEST(CheckAsRoot, NamesTheFilesTheHostsOwnProcessCouldNotWrite) {
+// Run as root, the check can write everything. It says so, and with --user
+// it judges the node for the user who runs it: a file that user does not
+// own is given to it, and a file it cannot create is named by its directory.
+// Applied as written, one after the other, the fixes leave nothing to find.
+TEST(CheckAsRoot, JudgesTheNodeForTheUserWhoRunsIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   NodeDir dir;
   buildExampleNode(dir, 2);
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(::chown(dir.file("USERS").c_str(), kNobody, kNobody), 0);  // this one the host may write
-  CheckRun run = runCheck(dir.path(), {}, nodeEnvironment());
-  EXPECT_EQ(run.status, 1) << run.output;
-  const std::string json = runCheck(dir.path(), {"--json"}, nodeEnvironment()).output;
+  ASSERT_EQ(::chown(dir.file("USERS").c_str(), kNobody, kNobody), 0);  // this one the node may write
+  CheckRun asRoot = runCheck(dir.path(), {}, nodeEnvironment());
+  EXPECT_EQ(asRoot.status, 0) << asRoot.output;
+  EXPECT_NE(asWords(asRoot.output).find("this check runs as root"), std::string::npos) << asRoot.output;
+  EXPECT_NE(asWords(asRoot.output).find("--user nobody"), std::string::npos) << asRoot.output;
+
+  const std::string json = runCheck(dir.path(), {"--user", "nobody", "--json"}, nodeEnvironment()).output;
+  EXPECT_EQ(jsonNumber(jsonRun(json), "error"), "75") << json;
   for (const char* file : {"PCBOARD.SYS", "TIERCOPY.CFG"}) {
-    EXPECT_NE(json.find(dir.file(file) + " belongs to root:root with mode 0644: a host process running as nobody"),
+    EXPECT_NE(json.find("\"where\": \"" + std::string(file) +
+                        "\", \"what\": \"it belongs to root:root with mode 0644, which nobody may not write"),
               std::string::npos)
         << file << json;
+    EXPECT_NE(json.find("as root, give it to nobody: chown nobody " + dir.file(file) + "\""), std::string::npos)
+        << file << json;
   }
+  EXPECT_EQ(json.find("chmod u+w"), std::string::npos) << json;
   EXPECT_EQ(json.find(dir.file("USERS") + " belongs to"), std::string::npos);
-  EXPECT_NE(json.find("a run creates " + dir.file("SEC/20") + ", but its directory belongs to root:root"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find("\"fix\": \"chown nobody " + dir.file("PCBOARD.SYS")), std::string::npos);
-  // The run on the overlay completes as root; what the host's run meets is told beside it.
-  EXPECT_NE(json.find("a run of the host's own process, as nobody, ends with error 75"), std::string::npos) << json;
+  int rounds = 0;
+  for (; rounds < 8; ++rounds) {
+    const auto first = firstProblem(runCheck(dir.path(), {"--user", "nobody", "--json"}, nodeEnvironment()).output);
+    if (!first) break;
+    const auto chown = first->fix.find("chown nobody ");
+    ASSERT_NE(chown, std::string::npos) << first->where << ": " << first->what << " / " << first->fix;
+    const std::string command = first->fix.substr(chown);
+    // A file a run creates is named by its directory, which is there.
+    EXPECT_TRUE(std::filesystem::exists(command.substr(13))) << command;
+    ASSERT_EQ(runCommand(dir.path(), command), 0) << command;
+  }
+  EXPECT_LT(rounds, 8);
+  EXPECT_EQ(runCheck(dir.path(), {"--user", "nobody"}, nodeEnvironment()).status, 0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "check/inspect/host_user.hpp"
 #include "check/view/stage_trial.hpp"
 #include "platform/ascii.hpp"
 #include "runtime/channels/text_input.hpp"
@@ -26,9 +25,6 @@ constexpr char kNoCallerFix[] =
     "run tiercopy only from $$LOGON.BAT, after a caller has logged on; tiercopy-check --level N shows what "
     "a caller of level N gets";
 
-void addHostUser(Section& section, const NodeKnowledge& node, const NameLookup& file, const std::string& where) {
-  if (auto refusal = hostUserRefusal(node, file, where)) section.findings.push_back(*refusal);
-}
 
 // A finding that only says nobody is on line is a note when a level was asked for.
 void noCaller(Section& section, NodeKnowledge& node, std::string where, std::string what, std::uint16_t number) {
@@ -57,14 +53,13 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   }
   section.fact("PCBOARD.SYS", sys.facts->hostPath + ", " + byteCount(sys.facts->size));
   if (trial.errorNumber != 0) {
-    std::string why = refusalWords(*sys.facts);
+    std::string why = refusalWords(*sys.facts, node.user);
     section.problem("PCBOARD.SYS",
                     (why.empty() ? std::string("a run cannot open it") : why) +
                         ": a run opens it for reading and writing and fails with " + errorWords(trial.errorNumber),
-                    trial.errorNumber, permissionFix(*sys.facts));
+                    trial.errorNumber, permissionFix(*sys.facts, node.user));
     return;
   }
-  addHostUser(section, node, sys, "PCBOARD.SYS");
   node.userRecordNumber = number;
   auto raw = rawBytes(node.files, *sys.normalised, kCallerRecordLength);
   const bool blanks = raw && raw->size() > kRecordNumberOffset + 1 && (*raw)[kRecordNumberOffset] == ' ' &&
@@ -245,17 +240,16 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
         return {};
       });
   if (trial.errorNumber != 0) {
-    std::string why = refusalWords(*users.facts);
+    std::string why = refusalWords(*users.facts, node.user);
     section.problem(where,
                     (why.empty() ? std::string("a run cannot read the caller's record") : why) + ": a run fails with " +
                         errorWords(trial.errorNumber),
                     trial.errorNumber,
                     trial.errorNumber == errors::PermissionDenied
                         ? "another process holds a lock on the caller's record; this usually passes"
-                        : permissionFix(*users.facts));
+                        : permissionFix(*users.facts, node.user));
     return;
   }
-  addHostUser(section, node, users, where);
   if (!node.userRecordNumber || *node.userRecordNumber < 1.0f) return;
   if (!node.askedLevel) node.callerLevel = level;
   const auto record = static_cast<long>(*node.userRecordNumber);
@@ -374,7 +368,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
           read.errorNumber,
           ends.lfAlone > 0 ? lineEndFix("PCBOARD.DAT") : "split the line");
     } else {
-      const std::string why = refusalWords(*dat.facts);
+      const std::string why = refusalWords(*dat.facts, node.user);
       section.problem("PCBOARD.DAT",
                       (why.empty() ? std::string("a run cannot read it") : why) + ": a run fails with " +
                           errorWords(read.errorNumber),

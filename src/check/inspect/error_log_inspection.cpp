@@ -14,11 +14,11 @@ void inspectErrorLog(NodeKnowledge& node, Section& section) {
     why = "is a directory";
     fix = "rmdir " + facts.hostPath + " (a run makes the log itself)";
   } else if (facts.exists && (facts.readOnly || facts.opening || !facts.regular)) {
-    why = refusalWords(facts);
+    why = refusalWords(facts, node.user);
     if (!why.empty() && why.rfind("it ", 0) == 0) why = why.substr(3);
-    fix = permissionFix(facts);
+    fix = permissionFix(facts, node.user);
   } else if (!facts.exists && facts.creating) {
-    why = "cannot be made: " + refusalWords(facts);
+    why = "cannot be made: " + refusalWords(facts, node.user);
     fix = "let the node's account create files in the node directory";
   } else {
     return;

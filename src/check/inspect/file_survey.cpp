@@ -162,21 +162,56 @@ std::string errorWords(std::uint16_t number) {
   return "error " + std::to_string(number) + " (" + std::string(runtime::messageText(number)) + ")";
 }
 
-std::string refusalWords(const platform::FileFacts& facts) {
-  if (!facts.exists) return facts.creating ? "its directory takes no new file for this process" : "";
+namespace {
+
+std::string ownerUser(const platform::FileFacts& facts) { return facts.owner.substr(0, facts.owner.find(':')); }
+
+std::string octal(std::uint32_t mode) {
+  std::string digits;
+  for (int shift = 9; shift >= 0; shift -= 3) digits += static_cast<char>('0' + ((mode >> shift) & 7));
+  return digits;
+}
+
+// Whether a refusal comes from the file (or directory) belonging to someone else than the user.
+bool othersEntry(const platform::FileFacts& facts, const std::string& user) {
+  return !user.empty() && !facts.owner.empty() && ownerUser(facts) != user;
+}
+
+}  // namespace
+
+std::string refusalWords(const platform::FileFacts& facts, const std::string& user) {
+  if (!facts.exists) {
+    if (!facts.creating) return "";
+    return user.empty() ? "its directory takes no new file for this process"
+                        : "its directory " + hostParentOf(facts.hostPath) + " takes no new file from " + user;
+  }
   if (facts.directory) return "it is a directory";
   if (!facts.regular) return hostEntry(facts.hostPath).pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
-  if (facts.opening) return "this process may not write it";
+  if (facts.opening && othersEntry(facts, user)) {
+    return "it belongs to " + facts.owner + " with mode " + octal(facts.mode) + ", which " + user + " may not write";
+  }
+  if (facts.opening) return user.empty() ? "this process may not write it" : user + " may not write it";
   return "";
 }
 
-std::string permissionFix(const platform::FileFacts& facts) {
+std::string permissionFix(const platform::FileFacts& facts, const std::string& user) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
   if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
   // A host with no owners and modes (Windows) tells read-only by the attribute.
   const bool modes = !facts.owner.empty();
   if (facts.readOnly && !modes) return "clear its read-only attribute: attrib -r " + facts.hostPath;
+  if (!facts.exists && facts.creating) {
+    const std::string directory = hostParentOf(facts.hostPath);
+#ifndef _WIN32
+    if (!user.empty()) return "as root, give the directory to " + user + ": chown " + user + " " + directory;
+#endif
+    return "let the node's account create files in " + directory;
+  }
+  if ((facts.readOnly || facts.opening) && othersEntry(facts, user)) {
+    return "as root, give it to " + user + ": chown " + user + " " + facts.hostPath +
+           (facts.readOnly || (facts.mode & 0200) == 0 ? ", then chmod u+w " + facts.hostPath : "");
+  }
   if (facts.readOnly || facts.opening) {
     return modes ? "give it write permission: chmod u+w " + facts.hostPath
                  : "give the node's account write access to " + facts.hostPath;

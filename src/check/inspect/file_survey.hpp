@@ -66,8 +66,10 @@ std::string quoted(std::string_view bytes, std::size_t width = 60);
 std::string errorWords(std::uint16_t number);
 // Why a write to an existing file, or a create, would be refused, in a
 // sysop's words ("it is read-only"); empty when the facts do not tell.
-std::string refusalWords(const platform::FileFacts& facts);
-std::string permissionFix(const platform::FileFacts& facts);
+// Both in the terms of the user who runs the node, when that is known:
+// a file another user owns is given to that user, not made writable.
+std::string refusalWords(const platform::FileFacts& facts, const std::string& user = {});
+std::string permissionFix(const platform::FileFacts& facts, const std::string& user = {});
 // The host's command that renames an entry to the same name ending in .OLD.
 std::string moveAside(const std::string& hostPath);
 // The host's command that renames an entry within its directory.

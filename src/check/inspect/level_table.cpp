@@ -293,11 +293,11 @@ class LevelTable {
                           ": callers of " + who + " get error 5 and a cut security file",
                       failed, survey.ends.lfAlone > 0 ? lineEndFix(survey.name.facts ? survey.name.facts->hostPath : survey.name.given) : "split the line");
     } else if (failed != 0) {
-      const std::string why = refusalWords(*survey.name.facts);
+      const std::string why = refusalWords(*survey.name.facts, node.user);
       section.problem(where,
                       "a run cannot read the template " + path + (why.empty() ? "" : " (" + why + ")") +
                           ": callers of " + who + " get " + errorWords(failed),
-                      failed, permissionFix(*survey.name.facts));
+                      failed, permissionFix(*survey.name.facts, node.user));
     } else if (survey.ends.lfAlone > 0) {
       section.problem(survey.name.given + " line " + std::to_string(survey.ends.firstLfAloneLine),
                       plural(survey.ends.lfAlone, "line ends", "lines end") +

@@ -26,6 +26,7 @@ struct NodeKnowledge {
   std::optional<int> askedLevel;
   std::string nodeHostPath;  // the node directory on the host, links followed
   PredictedProgram program = hostProgram();
+  std::string user;  // who runs the node, as the host names users; empty when not known
 
   // DOS names
   std::optional<std::string> currentDirectory;  // "C:\TMP\NODE"

@@ -1,6 +1,5 @@
 #include "check/inspect/previous_file_inspection.hpp"
 
-#include "check/inspect/host_user.hpp"
 #include "check/view/stage_trial.hpp"
 #include "runtime/channels/text_input.hpp"
 #include "runtime/channels/text_open.hpp"
@@ -29,7 +28,6 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
   node.keep("OLDFILE.$$$", record);
   StageTrial cleanUp = tryStage(node.files, stages::cleanUpPreviousFile);
-  if (auto refusal = hostUserRefusal(node, record, kPreviousFileRecord)) section.findings.push_back(*refusal);
 
   if (!record.exists() || (record.isFile() && record.facts->size == 0)) {
     section.fact("file", record.exists() ? record.facts->hostPath + ", empty" : "missing");
@@ -44,11 +42,11 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   }
   section.fact("file", record.facts->hostPath + ", " + byteCount(record.facts->size));
   if (record.facts->opening) {
-    const std::string why = refusalWords(*record.facts);
+    const std::string why = refusalWords(*record.facts, node.user);
     section.problem(kPreviousFileRecord,
                     why + ": a run fails with " + errorWords(cleanUp.errorNumber) +
                         " at its first file, before it deletes anything",
-                    cleanUp.errorNumber, permissionFix(*record.facts));
+                    cleanUp.errorNumber, permissionFix(*record.facts, node.user));
     return section;
   }
 
@@ -65,7 +63,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   }
   if (read.errorNumber != 0) {
     section.problem(kPreviousFileRecord, "a run cannot read it: it fails with " + errorWords(read.errorNumber),
-                    read.errorNumber, permissionFix(*record.facts));
+                    read.errorNumber, permissionFix(*record.facts, node.user));
     return section;
   }
   section.fact("names", quoted(name));
@@ -104,11 +102,11 @@ Section inspectPreviousFile(NodeKnowledge& node) {
                facts.hostPath + (facts.exists ? " (" + byteCount(facts.size) + ")"
                                               : " (gone already: a run makes it empty and deletes it)"));
   if (cleanUp.errorNumber != 0) {
-    const std::string why = refusalWords(facts);
+    const std::string why = refusalWords(facts, node.user);
     section.problem(where,
                     "a run cannot delete " + *target.normalised + (why.empty() ? "" : " (" + why + ")") +
                         ": it fails with " + errorWords(cleanUp.errorNumber),
-                    cleanUp.errorNumber, facts.exists ? permissionFix(facts) : kForget);
+                    cleanUp.errorNumber, facts.exists ? permissionFix(facts, node.user) : kForget);
     return section;
   }
   if (auto role = node.roleOf(facts.hostPath)) {
@@ -119,7 +117,6 @@ Section inspectPreviousFile(NodeKnowledge& node) {
                         ": a run deletes whatever file that is",
                     0, kForget);
   }
-  if (auto refusal = hostUserRefusal(node, target, where)) section.findings.push_back(*refusal);
   return section;
 }
 

@@ -1,6 +1,5 @@
 #include "check/inspect/run_prediction.hpp"
 
-#include "check/inspect/host_user.hpp"
 #include "check/view/captured_console.hpp"
 #include "check/view/overlay_files.hpp"
 #include "control/program.hpp"
@@ -49,11 +48,12 @@ bool securityFileRefused(NodeKnowledge& node, const Prediction& prediction, Sect
   const std::string name = joinedNames(*node.prefixLine, level, "").securityFile;
   NameLookup file = lookUp(node.files, name);
   if (!file.facts || file.facts->hostPath != prediction.refusedFile) return false;
-  std::string why = file.loops ? "is a link that leads round in a circle" : refusalWords(*file.facts);
+  std::string why = file.loops ? "is a link that leads round in a circle" : refusalWords(*file.facts, node.user);
   if (why.rfind("it ", 0) == 0) why.erase(0, 3);
+  if (!file.facts->exists && !why.empty()) why = "cannot be made: " + why;
   const std::string fix = file.facts->directory ? "rmdir " + file.facts->hostPath + " (a run makes the file itself)"
                           : file.loops          ? "remove the link: a run makes the file itself"
-                                                : permissionFix(*file.facts);
+                                                : permissionFix(*file.facts, node.user);
   section.problem(name,
                   "the security file for level " + level + ", " + file.facts->hostPath + ", " +
                       (why.empty() ? "refuses writing" : why) + ": a run cannot write it and fails with " +
@@ -86,9 +86,9 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
     NameLookup file = lookUp(node.files, call->dosName);
     if (file.facts) {
       prediction.refusedFile = file.facts->hostPath;
-      const std::string why = file.loops ? "it is a link that leads round in a circle" : refusalWords(*file.facts);
+      const std::string why = file.loops ? "it is a link that leads round in a circle" : refusalWords(*file.facts, node.user);
       prediction.refusedWhy = why.empty() ? "" : "(" + why + ")";
-      prediction.refusedFix = permissionFix(*file.facts);
+      prediction.refusedFix = permissionFix(*file.facts, node.user);
     }
     break;
   }
@@ -135,7 +135,6 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
       section.fact("to",
                    target.normalised.value_or(securityFile) + " (" + securityHost + "), " + byteCount(securitySize));
       section.fact("record", quoted(securityFile) + " in OLDFILE.$$$, for the next run to delete");
-      if (auto refusal = hostUserRefusal(node, target, securityFile)) section.findings.push_back(*refusal);
       break;
     }
     case Prediction::Ending::EarlyEnd:
@@ -167,7 +166,6 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
   }
   if (ending.errorNumber != 0 || ending.fatalNumber != 0) {
     NameLookup log = lookUp(node.files, "TIERCOPY.ERR");
-    if (auto refusal = hostUserRefusal(node, log, "TIERCOPY.ERR")) section.findings.push_back(*refusal);
   }
   return section;
 }

@@ -119,7 +119,6 @@ void inspectSharing(NodeKnowledge& node, Section& section) {
                 "if no other node names " + *node.securityDirectory + " on its line 25, delete them (" + removal +
                     "); otherwise give each node a security directory of its own",
                 false,
-                false,
                 {}};
   if (!sharers.empty()) {
     section.findings.back().follows.push_back(std::move(stray));

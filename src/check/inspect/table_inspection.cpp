@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 
-#include "check/inspect/host_user.hpp"
 #include "check/inspect/level_table.hpp"
 #include "check/view/stage_trial.hpp"
 #include "runtime/channels/field_reader.hpp"
@@ -106,14 +105,13 @@ class TableInspection {
     }
     StageTrial ensured = tryStage(node_.files, ensureConfigFile);
     if (ensured.errorNumber != 0) {
-      const std::string why = refusalWords(*cfg.facts);
+      const std::string why = refusalWords(*cfg.facts, node_.user);
       section_.problem(kCfg,
                        (why.empty() ? std::string("a run cannot open it") : why) +
                            ": a run opens it to append and fails with " + errorWords(ensured.errorNumber),
-                       ensured.errorNumber, permissionFix(*cfg.facts));
+                       ensured.errorNumber, permissionFix(*cfg.facts, node_.user));
       return std::move(section_);
     }
-    if (auto refusal = hostUserRefusal(node_, cfg, kCfg)) section_.findings.push_back(*refusal);
     raw_ = rawBytes(node_.files, *cfg.normalised).value_or("");
     ends_ = lineEnds(raw_);
     section_.fact("file", cfg.facts->hostPath + ", " + byteCount(cfg.facts->size) + ", " +

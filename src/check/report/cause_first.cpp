@@ -23,7 +23,7 @@ void putFirst(Report& report, const std::string& key, Finding root, const Follow
   for (auto& section : report.sections) {
     std::vector<Finding> kept;
     for (auto& finding : section.findings) {
-      if (finding.problem && !finding.asHostUser && follows(section, finding)) {
+      if (finding.problem && follows(section, finding)) {
         root.follows.push_back(std::move(finding));
       } else {
         kept.push_back(std::move(finding));
@@ -56,7 +56,7 @@ void groupWithinSections(Report& report) {
         const bool sameLine = earlier.where == finding.where;
         if (first == nullptr && earlier.problem && (sameLine || section.key == "table")) first = &earlier;
       }
-      if (finding.problem && !finding.asHostUser && first != nullptr && !first->asHostUser) {
+      if (finding.problem && first != nullptr) {
         first->follows.push_back(std::move(finding));
       } else {
         kept.push_back(std::move(finding));
@@ -120,27 +120,9 @@ void placeTheRun(Report& report) {
   }
 }
 
-// Run as root, the run on the overlay may complete where the host's own process would not.
-void tellTheHostUsersRun(Report& report, const NodeKnowledge& node) {
-  Section* run = sectionOf(report, "run");
-  if (run == nullptr || report.prediction.ending != Prediction::Ending::Complete || !node.node) return;
-  for (const auto& section : report.sections) {
-    for (const auto& finding : section.findings) {
-      if (!finding.asHostUser) continue;
-      const std::string user = node.node->owner.substr(0, node.node->owner.find(':'));
-      run->facts.insert(run->facts.begin(),
-                        {"as root", "the run above is one as root, as this check runs; a run of the host's own "
-                                    "process, as " + user + ", ends with " + errorWords(finding.errorNumber) +
-                                    " at " + finding.where});
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 void putCausesFirst(Report& report, NodeKnowledge& node) {
-  tellTheHostUsersRun(report, node);
   const std::uint16_t runError = report.prediction.errorNumber;
   auto everything = [](const Section&, const Finding&) { return true; };
   Section* names = sectionOf(report, "names");

@@ -3,12 +3,12 @@
 namespace tiercopy::check {
 
 Finding& Section::problem(std::string where, std::string what, std::uint16_t errorNumber, std::string fix) {
-  findings.push_back({true, std::move(where), std::move(what), errorNumber, std::move(fix), false, false, {}});
+  findings.push_back({true, std::move(where), std::move(what), errorNumber, std::move(fix), false, {}});
   return findings.back();
 }
 
 Finding& Section::note(std::string where, std::string what, std::string fix) {
-  findings.push_back({false, std::move(where), std::move(what), 0, std::move(fix), false, false, {}});
+  findings.push_back({false, std::move(where), std::move(what), 0, std::move(fix), false, {}});
   return findings.back();
 }
 

@@ -16,7 +16,6 @@ struct Finding {
   std::string what;               // in the sysop's words
   std::uint16_t errorNumber = 0;  // what a run would end with here; 0 when it would not fail
   std::string fix;
-  bool asHostUser = false;  // what the host's own process meets, not this one (run as root)
   bool wrongPrefix = false;  // line 25 is wrong: every template and security file path joined to it is too
   // Findings that follow from this one and go once it is fixed.
   std::vector<Finding> follows;
