@@ -87,8 +87,12 @@ done
 grep -q 'TIERCOPY_DRIVE_C=D:\\BBS' "$unpacked/TIERCOPY.TXT" || { echo "TIERCOPY.TXT breaks TIERCOPY_DRIVE_C=D:\\BBS" >&2; exit 1; }
 # README.TXT: Windows steps, the error table with the Windows fixes, and no Linux commands.
 readme=$unpacked/README.TXT
-while IFS=$'\t' read -r number message _; do
-  grep -qF "$number  $message" "$readme" || { echo "README.TXT lacks error $number" >&2; exit 1; }
+# Rows whose Windows note starts with "-" are numbers the Windows program never gives.
+while IFS=$'\t' read -r number message _ _ _ windows _; do
+  case "$windows" in
+    -*) if grep -qF "$number  $message" "$readme"; then echo "README.TXT lists error $number, which Windows never gives" >&2; exit 1; fi ;;
+    *) grep -qF "$number  $message" "$readme" || { echo "README.TXT lacks error $number" >&2; exit 1; } ;;
+  esac
 done < <(tail -n +2 docs/errors.tsv)
 for windows in 'attrib -r' 'attrib -h -s' 'holds open' 'DOS\TIERCOPY.EXE' 'DOS subsystem of 32-bit Windows' 'tiercopy-bridge.conf'; do
   grep -qF -- "$windows" "$readme" || { echo "README.TXT does not say \"$windows\"" >&2; exit 1; }
