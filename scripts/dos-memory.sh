@@ -52,13 +52,15 @@ echo "TIERCOPY.EXE: a complete run with $need $phrase (MEM), in DOSBox"
 case "${1:-}" in
   --write)
     for document in "${documents[@]}"; do
-      sed -i -E "s/[0-9]+ $phrase/$need $phrase/g" "$document"
+      NEED=$need perl -0pi -e 's/\d+(\s+KiB\s+of\s+conventional\s+memory\s+free)/$ENV{NEED}$1/g' "$document"
     done
     echo "written into ${documents[*]}" ;;
   --check)
     status=0
     for document in "${documents[@]}"; do
-      quoted=$(grep -oE "[0-9]+ $phrase" "$document" | sort -u | cut -d' ' -f1 | tr '\n' ' ')
+      # The phrase may be broken across lines.
+      quoted=$(perl -0ne 'print "$1\n" while /(\d+)\s+KiB\s+of\s+conventional\s+memory\s+free/g' "$document" |
+        sort -u | tr '\n' ' ')
       [ "$quoted" = "$need " ] ||
         { echo "$document quotes ${quoted:-nothing}, measured $need: run scripts/dos-memory.sh --write" >&2; status=1; }
     done
