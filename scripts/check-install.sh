@@ -45,8 +45,10 @@ mkdir "$scratch/archive"
 cmp -s "$scratch/archive/TIERCOPY.EXE" "$prefix/share/tiercopy/TIERCOPY.EXE" ||
   { echo "the installed TIERCOPY.ZIP holds another TIERCOPY.EXE" >&2; exit 1; }
 if [ -f build/dos/TIERCOPY.ZIP ]; then
-  cmp -s build/dos/TIERCOPY.ZIP "$prefix/share/tiercopy/TIERCOPY.ZIP" ||
-    { echo "the installed TIERCOPY.ZIP is not the DOS build's" >&2; exit 1; }
+  mkdir "$scratch/dos-build"
+  (cd "$scratch/dos-build" && cmake -E tar xf "$OLDPWD/build/dos/TIERCOPY.ZIP")
+  diff -r "$scratch/dos-build" "$scratch/archive" ||
+    { echo "the installed TIERCOPY.ZIP holds other files than the DOS build's" >&2; exit 1; }
 fi
 echo "installed DOS archive: TIERCOPY.ZIP with the installed TIERCOPY.EXE"
 

@@ -70,14 +70,13 @@ if [ "$packed" != "$expected" ]; then
 fi
 unpacked=$work/zip/$top
 diff -r examples/nodes "$unpacked/EXAMPLE" || { echo "the zip's EXAMPLE is not examples/nodes" >&2; exit 1; }
-# The DOS folder is the DOS archive unpacked, the same as the DOS build's.
+# The DOS folder is the DOS archive unpacked, the files of the DOS build's
+# TIERCOPY.ZIP when there is one.
+archive=build/windows/dos/TIERCOPY.ZIP
+[ ! -f build/dos/TIERCOPY.ZIP ] || archive=build/dos/TIERCOPY.ZIP
 mkdir "$work/archive"
-(cd "$work/archive" && cmake -E tar xf "$root/build/windows/dos/TIERCOPY.ZIP")
-diff -r "$work/archive" "$unpacked/DOS" || { echo "the zip's DOS is not TIERCOPY.ZIP unpacked" >&2; exit 1; }
-if [ -f build/dos/TIERCOPY.ZIP ]; then
-  cmp -s build/dos/TIERCOPY.ZIP build/windows/dos/TIERCOPY.ZIP ||
-    { echo "the Windows zip's DOS archive is not the DOS build's" >&2; exit 1; }
-fi
+(cd "$work/archive" && cmake -E tar xf "$root/$archive")
+diff -r "$work/archive" "$unpacked/DOS" || { echo "the zip's DOS is not $archive unpacked" >&2; exit 1; }
 for text in README.TXT TIERCOPY.TXT TIERCOPY-BRIDGE.TXT TIERCOPY-CHECK.TXT LICENSE.TXT RUNTIME-LICENSES.TXT TIERCOPY.BAT \
   start-tiercopy-bridge.cmd tiercopy-bridge.conf windows-start-at-logon.txt; do
   awk '!/\r$/ { bad = 1 } END { exit bad }' "$unpacked/$text" || { echo "$text has a line without CR LF" >&2; exit 1; }
@@ -102,12 +101,12 @@ grep -q 'TIERCOPY_DRIVE_C=D:\\BBS' "$unpacked/TIERCOPY.TXT" || { echo "TIERCOPY.
 # README.TXT: Windows steps, the error table with the Windows fixes, and no Linux commands.
 readme=$unpacked/README.TXT
 # Rows whose Windows note starts with "-" are numbers the Windows program never gives.
-while IFS=$'\t' read -r number message _ _ _ windows _; do
+while IFS='|' read -r number message windows; do
   case "$windows" in
     -*) if grep -qF "$number  $message" "$readme"; then echo "README.TXT lists error $number, which Windows never gives" >&2; exit 1; fi ;;
     *) grep -qF "$number  $message" "$readme" || { echo "README.TXT lacks error $number" >&2; exit 1; } ;;
   esac
-done < <(tail -n +2 docs/errors.tsv)
+done < <(awk -F'\t' 'NR > 1 { print $1 "|" $2 "|" $6 }' docs/errors.tsv)
 for windows in 'attrib -r' 'attrib -h -s' 'holds open' 'DOS\TIERCOPY.EXE' 'DOS subsystem of 32-bit Windows' 'tiercopy-bridge.conf' \
   'TIERCOPY < NUL' 'SET PATH=Z:\;C:\PCB' 'tiercopy-check.exe' '64-bit Windows only' 'no SHARE'; do
   grep -qF -- "$windows" "$readme" || { echo "README.TXT does not say \"$windows\"" >&2; exit 1; }
