@@ -5,7 +5,8 @@
 # 437 shows as it is), the version in the program's bytes, a $$LOGON.BAT
 # that gives the program its input from NUL; and, unpacked as drive A: of a
 # DOSBox started with the archive's own DOSBOX.CNF, a node set up from it
-# completes a logon.
+# completes a logon, and the program's lines redirected on its own line
+# reach a file.
 . "$(dirname "$0")/lib.sh"
 zip=$DOS_BUILD/TIERCOPY.ZIP
 [ -f "$zip" ] || { echo "no $zip"; exit 1; }
@@ -54,9 +55,14 @@ cp "$SOURCE/examples/node/C/PCB/NODE1/PCBOARD.SYS" "$SOURCE/examples/node/C/PCB/
 sed "s|^mount c /srv/dos/c\r\$|mount c \"$work/c\"\r|" "$work/a/DOSBOX.CNF" >"$work/node1.cnf"
 check "DOSBOX.CNF mounts C: on one line that a sysop edits" grep -q "^mount c \"$work/c\"" "$work/node1.cnf"
 dosbox_run -C "$work/node1.cnf" -m "a=$work/a" --screen -- \
-  'COPY A:\TIERCOPY.EXE C:\PCB > NUL' 'COPY A:\TIERCOPY.CFG > NUL' 'COPY A:\$$LOGON.BAT > NUL' 'CALL $$LOGON.BAT'
+  'COPY A:\TIERCOPY.EXE C:\PCB > NUL' 'COPY A:\TIERCOPY.CFG > NUL' 'COPY A:\$$LOGON.BAT > NUL' \
+  'TIERCOPY < NUL >> C:\PCB\NODE1\TIERCOPY.LOG' 'CALL $$LOGON.BAT'
 shown=$(tr -d '\r' <"$work/out/SCREEN.TXT" | head -n 25)
 check "the logon ran the program from the PATH" grep -qx 'Normal Program Termination\.* *' <<<"$shown"
 check "and wrote C:\\PCB\\GEN\\20" cmp -s "$work/c/PCB/GEN/20" "$work/c/PCB/GEN/MEMBER.TXT"
 check "nothing was logged" test ! -e "$work/c/PCB/NODE1/TIERCOPY.ERR"
+# The manual's way to keep the lines: redirected on the program's own line.
+check "TIERCOPY < NUL >> TIERCOPY.LOG keeps the run's lines" same_file "$work/c/PCB/NODE1/TIERCOPY.LOG" \
+  <(crlf 'Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]' 'Writing new Security file...' \
+    'Normal Program Termination...............')
 finish
