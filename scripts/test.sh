@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the DOS, release, sanitizer and Windows builds, warnings as
 # errors, and runs every test in each (the DOS ones in DOSBox, the Windows
-# ones under wine), then the commands of README.md and docs/dos.md. Each stage runs once: a
-# README command that a stage here already ran, word for word, is not run
-# again.
+# ones under wine), then the commands of README.md and docs/dos.md. Each
+# stage runs once: a documented command that a stage here already ran, word
+# for word, is not run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh tests
