@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result.hpp"
+
 namespace tiercopy::platform {
 
 enum class Cause {
@@ -31,41 +33,6 @@ enum class Cause {
 };
 
 const char* causeName(Cause cause);
-
-// A value or what kept it from being made: by default the cause of a
-// refusal. The core carries its failures in the same type. It holds no
-// variant, so it needs nothing of the language's runtime.
-template <class T, class Error = Cause>
-class [[nodiscard]] Result {
- public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Error error) : error_(error) {}         // NOLINT(google-explicit-constructor)
-  bool ok() const { return value_.has_value(); }
-  const T& value() const& { return *value_; }
-  T& value() & { return *value_; }
-  T&& value() && { return std::move(*value_); }
-  const Error& error() const { return error_; }
-  Error cause() const { return error_; }
-
- private:
-  std::optional<T> value_;
-  Error error_{};
-};
-
-// Nothing, or what kept an operation from being done.
-template <class Error>
-class [[nodiscard]] Result<void, Error> {
- public:
-  Result() = default;
-  Result(Error error) : error_(error), ok_(false) {}  // NOLINT(google-explicit-constructor)
-  bool ok() const { return ok_; }
-  const Error& error() const { return error_; }
-  Error cause() const { return error_; }
-
- private:
-  Error error_{};
-  bool ok_ = true;
-};
 
 // A host's handle of an open file; wide enough for any host's own.
 using Handle = std::intptr_t;

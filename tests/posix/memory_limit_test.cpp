@@ -1,7 +1,8 @@
 // The real program under a limit on its address space: from the lowest
 // limit it starts under up to one that leaves it all it needs, every run
-// ends as with memory to spare or fails with 7 through the trap, logged as
-// any failure; none crashes.
+// ends as with memory to spare or fails with 7: through the trap, logged as
+// any failure, or, when a request is larger than the reserve that was freed
+// for it, on the fatal path; none crashes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -19,6 +20,12 @@ std::string trapOutput(int number, bool writing = false) {
   return std::string(kBanner) + "\r\n" + (writing ? std::string(kWriting) + "\r\n" : "") +
          "An error has occurred, please notify the author:\r\n\r\n\r\nError # " + std::to_string(number) +
          " \r\n\r\n\r\n\r\n";
+}
+
+// The fatal report of 7 after the banner, at any address.
+bool fatalOutput7(const std::string& output) {
+  const std::string start = std::string(kBanner) + "\r\n\r\nOut of memory in line No line number in module TIERCOPY at address ";
+  return output.starts_with(start) && output.size() == start.size() + 11 && output.ends_with("\r\n");
 }
 
 std::string logTail(int number) { return "Error # " + std::to_string(number) + " \r\n" + std::string(62, '*') + "\r\n"; }
@@ -54,6 +61,8 @@ TEST(MemoryLimit, EveryLimitEndsTheRunOrFailsWith7) {
     if (run.output == trapOutput(7)) {
       ++outOfMemory;
       EXPECT_TRUE(log.ends_with(logTail(7))) << log;
+    } else if (fatalOutput7(run.output)) {
+      ++outOfMemory;
     } else {
       EXPECT_EQ(run.output, spare.output);
       EXPECT_TRUE(log.ends_with(logTail(53))) << log;
