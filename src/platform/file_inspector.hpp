@@ -19,6 +19,7 @@ struct FileFacts {
   bool regular = false;
   bool directory = false;
   bool readOnly = false;  // the read-only attribute
+  bool hidden = false;    // the hidden or system attribute: a DOS search passes the file by
   std::uint32_t size = 0;
   // What each kind of call would meet now; nothing when it would be granted.
   std::optional<Cause> opening;  // an open that asks for write access

@@ -32,12 +32,22 @@ void writeLine(const NodeDir& dir, const std::string& name, int line, const std:
   dir.write(name, bytes);
 }
 
+// A file of the node as the check writes it in a command: quoted where the shell needs it.
+std::string typed(const NodeDir& dir, const std::string& name) {
+  const std::string path = hostPathOf(dir, name);
+#ifdef _WIN32
+  return path.find_first_of(" &()[]{}^=;!'+,`~%") == std::string::npos ? path : "\"" + path + "\"";
+#else
+  return path.find('$') == std::string::npos ? path : "'" + path + "'";
+#endif
+}
+
 // How the check makes a read-only file writable on this host.
 std::string readOnlyFix(const NodeDir& dir, const std::string& name) {
 #ifdef _WIN32
-  return "attrib -r " + hostPathOf(dir, name);
+  return "attrib -r " + typed(dir, name);
 #else
-  return "chmod u+w " + hostPathOf(dir, name);
+  return "chmod u+w " + typed(dir, name);
 #endif
 }
 
@@ -56,6 +66,29 @@ std::string renameFix(const NodeDir& dir, const std::string& name, const std::st
   return "ren " + hostPathOf(dir, name) + " " + newName;
 #else
   return "mv " + hostPathOf(dir, name) + " " + hostPathOf(dir, name.substr(0, name.rfind('/') + 1) + newName);
+#endif
+}
+
+// How the check says to save a file with CR LF line ends on this host.
+std::string lineEndFix(const std::string& name) {
+#ifdef _WIN32
+  return "save " + name + " with CR LF line ends: open it in Notepad and save it";
+#else
+  return "save " + name + " with CR LF line ends: unix2dos " + name;
+#endif
+}
+
+// A file saved again with CR LF line ends, as the editor the fix names does.
+void withCrLf(const NodeDir& dir, const std::string& name) {
+  dir.write(name, std::regex_replace(*dir.read(name), std::regex("\r?\n"), "\r\n"));
+}
+
+// How the check deletes a file, read-only or not, on this host.
+std::string deleteFix(const NodeDir& dir, const std::string& name) {
+#ifdef _WIN32
+  return "attrib -r " + hostPathOf(dir, name) + " & del " + hostPathOf(dir, name);
+#else
+  return "rm -f " + hostPathOf(dir, name);
 #endif
 }
 
@@ -121,7 +154,10 @@ const std::vector<BrokenNode>& brokenNodes() {
 std::vector<BrokenNode> neutralBrokenNodes() {
   return {
       // TIERCOPY.CFG
-      {"table-with-lf-alone", [](const NodeDir& d) { table(d, withLfAlone(kTable)); }, "TIERCOPY.CFG line 2", 62},
+      BrokenNode{"table-with-lf-alone", [](const NodeDir& d) { table(d, withLfAlone(kTable)); }, "TIERCOPY.CFG line 2",
+                 62}
+          .mendedBy([](const NodeDir&) { return lineEndFix("TIERCOPY.CFG"); },
+                    [](const NodeDir& d) { withCrLf(d, "TIERCOPY.CFG"); }),
       {"semicolon-for-comma",
        [](const NodeDir& d) { table(d, std::regex_replace(kTable, std::regex("\",([0-9])"), "\";$1")); },
        "TIERCOPY.CFG line 2", 0},
@@ -244,8 +280,11 @@ std::vector<BrokenNode> neutralBrokenNodes() {
          d.write("SEC/MEMBER.TXT", text);
        },
        "SEC\\MEMBER.TXT line 1", 5},
-      {"template-with-lf-alone", [](const NodeDir& d) { d.write("SEC/MEMBER.TXT", "DOWNLOADS 10\nMINUTES 60\n"); },
-       "SEC\\MEMBER.TXT line 1", 0},
+      BrokenNode{"template-with-lf-alone",
+                 [](const NodeDir& d) { d.write("SEC/MEMBER.TXT", "DOWNLOADS 10\nMINUTES 60\n"); },
+                 "SEC\\MEMBER.TXT line 1", 0}
+          .mendedBy([](const NodeDir& d) { return lineEndFix(hostPathOf(d, "SEC/MEMBER.TXT")); },
+                    [](const NodeDir& d) { withCrLf(d, "SEC/MEMBER.TXT"); }),
       {"security-file-is-a-template",
        [](const NodeDir& d) {
          table(d, replaced(kTable, "\"MEMBER.TXT\",20", "\"20\",20"));
@@ -377,6 +416,22 @@ std::vector<BrokenNode> neutralBrokenNodes() {
          putFile(d, "NODE2/PCBOARD.DAT", hostConfig(198, {{25, d.dosPath() + "\\NODE1\\SEC\\"}, {29, "USERS"}}));
        },
        "PCBOARD.DAT line 25", 0, {}, "NODE1"},
+      BrokenNode{"stray-security-file-read-only",
+                 [](const NodeDir& d) {
+                   d.write("SEC/50", exampleTemplate("SUPPORT.TXT"));
+                   d.makeReadOnly("SEC/50");
+                 },
+                 "PCBOARD.DAT line 25", 0}
+          .because("that this node's OLDFILE.$$$ does not name")
+          .mendedBy([](const NodeDir& d) { return deleteFix(d, "SEC/50"); }),
+      BrokenNode{"previous-record-empty-and-read-only",
+                 [](const NodeDir& d) {
+                   d.write("OLDFILE.$$$", "");
+                   d.makeReadOnly("OLDFILE.$$$");
+                 },
+                 "OLDFILE.$$$", 75}
+          .because("is read-only: a run opens it to append")
+          .mendedBy([](const NodeDir& d) { return readOnlyFix(d, "OLDFILE.$$$"); }),
       {"security-file-of-another-node", [](const NodeDir& d) { d.write("SEC/50", exampleTemplate("SUPPORT.TXT")); },
        "PCBOARD.DAT line 25", 0},
       {"logon-batch-runs-nothing",

@@ -144,7 +144,7 @@ void inspectPrefix(Section& section, NodeKnowledge& node) {
                               ", not a directory: a run fails with 76 when it writes the security file",
                           errors::PathNotFound,
                           "move the file out of the way and make the directory in its place, with the templates in "
-                          "it: " + moveAside(host) + ", then mkdir " + host);
+                          "it: " + moveAside(host) + ", then mkdir " + asTyped(host));
       return;
     }
     section.rootProblem("PCBOARD.DAT line 25",

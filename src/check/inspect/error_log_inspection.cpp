@@ -12,7 +12,7 @@ void inspectErrorLog(NodeKnowledge& node, Section& section) {
   std::string fix;
   if (facts.exists && facts.directory) {
     why = "is a directory";
-    fix = "rmdir " + facts.hostPath + " (a run makes the log itself)";
+    fix = "rmdir " + asTyped(facts.hostPath) + " (a run makes the log itself)";
   } else if (facts.exists && (facts.readOnly || facts.opening || !facts.regular)) {
     why = refusalWords(facts, node.user);
     if (!why.empty() && why.rfind("it ", 0) == 0) why = why.substr(3);

@@ -186,6 +186,7 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
                         : "its directory " + hostParentOf(facts.hostPath) + " takes no new file from " + user;
   }
   if (facts.directory) return "it is a directory";
+  if (facts.hidden) return "it is hidden or a system file, which the program passes by";
   if (!facts.regular) return hostEntry(facts.hostPath).pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
   if (facts.opening && othersEntry(facts, user)) {
@@ -197,51 +198,70 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
 
 std::string permissionFix(const platform::FileFacts& facts, const std::string& user) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
+  if (facts.hidden) {
+    return "clear its hidden and system attributes: attrib -h -s " + facts.hostPath +
+           (facts.readOnly ? ", then attrib -r " + asTyped(facts.hostPath) : "");
+  }
   if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
   // A host with no owners and modes (Windows) tells read-only by the attribute.
   const bool modes = !facts.owner.empty();
-  if (facts.readOnly && !modes) return "clear its read-only attribute: attrib -r " + facts.hostPath;
+  if (facts.readOnly && !modes) return "clear its read-only attribute: attrib -r " + asTyped(facts.hostPath);
   if (!facts.exists && facts.creating) {
     const std::string directory = hostParentOf(facts.hostPath);
 #ifndef _WIN32
-    if (!user.empty()) return "as root, give the directory to " + user + ": chown " + user + " " + directory;
+    if (!user.empty()) return "as root, give the directory to " + user + ": chown " + user + " " + asTyped(directory);
 #endif
     return "let the node's account create files in " + directory;
   }
   if ((facts.readOnly || facts.opening) && othersEntry(facts, user)) {
-    return "as root, give it to " + user + ": chown " + user + " " + facts.hostPath +
-           (facts.readOnly || (facts.mode & 0200) == 0 ? ", then chmod u+w " + facts.hostPath : "");
+    return "as root, give it to " + user + ": chown " + user + " " + asTyped(facts.hostPath) +
+           (facts.readOnly || (facts.mode & 0200) == 0 ? ", then chmod u+w " + asTyped(facts.hostPath) : "");
   }
   if (facts.readOnly || facts.opening) {
-    return modes ? "give it write permission: chmod u+w " + facts.hostPath
+    return modes ? "give it write permission: chmod u+w " + asTyped(facts.hostPath)
                  : "give the node's account write access to " + facts.hostPath;
   }
   return "check the permissions of " + facts.hostPath;
 }
 
+std::string asTyped(const std::string& hostPath) {
+#ifdef _WIN32
+  if (hostPath.find_first_of(" &()[]{}^=;!'+,`~%") == std::string::npos) return hostPath;
+  return "\"" + hostPath + "\"";
+#else
+  if (hostPath.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-:@%,") ==
+      std::string::npos) {
+    return hostPath;
+  }
+  std::string quoted = "'";
+  for (char c : hostPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+#endif
+}
+
 std::string moveAside(const std::string& hostPath) {
 #ifdef _WIN32
   const auto name = hostPath.find_last_of("\\/");
-  return "ren " + hostPath + " " + hostPath.substr(name == std::string::npos ? 0 : name + 1) + ".OLD";
+  return "ren " + asTyped(hostPath) + " " + asTyped(hostPath.substr(name == std::string::npos ? 0 : name + 1) + ".OLD");
 #else
-  return "mv " + hostPath + " " + hostPath + ".OLD";
+  return "mv " + asTyped(hostPath) + " " + asTyped(hostPath + ".OLD");
 #endif
 }
 
 std::string renaming(const std::string& hostPath, const std::string& newName) {
-  const auto name = hostPath.find_last_of("\\/");
 #ifdef _WIN32
-  return "ren " + hostPath + " " + newName;
+  return "ren " + asTyped(hostPath) + " " + asTyped(newName);
 #else
-  return "mv " + hostPath + " " + hostPath.substr(0, name == std::string::npos ? 0 : name + 1) + newName;
+  const auto name = hostPath.find_last_of("\\/");
+  return "mv " + asTyped(hostPath) + " " + asTyped(hostPath.substr(0, name == std::string::npos ? 0 : name + 1) + newName);
 #endif
 }
 
 std::string unlinking(const std::string& linkPath, const std::string& target) {
 #ifdef _WIN32
-  return "del " + linkPath + " & copy " + target + " " + linkPath;
+  return "del " + asTyped(linkPath) + " & copy " + asTyped(target) + " " + asTyped(linkPath);
 #else
-  return "cp --remove-destination " + target + " " + linkPath;
+  return "cp --remove-destination " + asTyped(target) + " " + asTyped(linkPath);
 #endif
 }
 
@@ -269,7 +289,11 @@ bool onSomeDrive(InspectableFiles& files, const std::string& hostPath) {
 }
 
 std::string lineEndFix(const std::string& name) {
-  return "save " + name + " with CR LF line ends: unix2dos " + name + " (from the dos2unix package)";
+#ifdef _WIN32
+  return "save " + name + " with CR LF line ends: open it in Notepad and save it, as Notepad writes them";
+#else
+  return "save " + name + " with CR LF line ends: unix2dos " + asTyped(name) + " (from the dos2unix package)";
+#endif
 }
 
 std::string numberWords(float value) {

@@ -70,6 +70,9 @@ std::string errorWords(std::uint16_t number);
 // a file another user owns is given to that user, not made writable.
 std::string refusalWords(const platform::FileFacts& facts, const std::string& user = {});
 std::string permissionFix(const platform::FileFacts& facts, const std::string& user = {});
+// A host path as a sysop types it in a command: quoted where the shell
+// would take its characters for something else ($ of OLDFILE.$$$, blanks).
+std::string asTyped(const std::string& hostPath);
 // The host's command that renames an entry to the same name ending in .OLD.
 std::string moveAside(const std::string& hostPath);
 // The host's command that renames an entry within its directory.

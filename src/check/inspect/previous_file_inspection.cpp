@@ -31,9 +31,17 @@ Section inspectPreviousFile(NodeKnowledge& node) {
 
   if (!record.exists() || (record.isFile() && record.facts->size == 0)) {
     section.fact("file", record.exists() ? record.facts->hostPath + ", empty" : "missing");
-    if (cleanUp.errorNumber != 0) {
+    if (cleanUp.errorNumber != 0 && record.exists()) {
+      const std::string why = refusalWords(*record.facts, node.user);
+      section.problem(kPreviousFileRecord,
+                      (why.empty() ? std::string("a run cannot open it") : why) +
+                          ": a run opens it to append and fails with " + errorWords(cleanUp.errorNumber) +
+                          ", before it deletes anything",
+                      cleanUp.errorNumber, permissionFix(*record.facts, node.user));
+    } else if (cleanUp.errorNumber != 0) {
       section.problem(kPreviousFileRecord, "a run cannot make it: it fails with " + errorWords(cleanUp.errorNumber),
-                      cleanUp.errorNumber, "check the permissions of the node directory");
+                      cleanUp.errorNumber,
+                      record.facts ? permissionFix(*record.facts, node.user) : "check the permissions of the node directory");
     } else {
       section.note(kPreviousFileRecord, record.exists() ? "is empty: a run deletes nothing"
                                                         : "is missing: a run creates it empty and deletes nothing");

@@ -51,7 +51,7 @@ bool securityFileRefused(NodeKnowledge& node, const Prediction& prediction, Sect
   std::string why = file.loops ? "is a link that leads round in a circle" : refusalWords(*file.facts, node.user);
   if (why.rfind("it ", 0) == 0) why.erase(0, 3);
   if (!file.facts->exists && !why.empty()) why = "cannot be made: " + why;
-  const std::string fix = file.facts->directory ? "rmdir " + file.facts->hostPath + " (a run makes the file itself)"
+  const std::string fix = file.facts->directory ? "rmdir " + asTyped(file.facts->hostPath) + " (a run makes the file itself)"
                           : file.loops          ? "remove the link: a run makes the file itself"
                                                 : permissionFix(*file.facts, node.user);
   section.problem(name,

@@ -45,9 +45,9 @@ bool sameDirectory(const std::string& a, const std::string& b) { return liesIn(a
 // The host's command that deletes a file, read-only or not.
 std::string deletion(const platform::FileFacts& facts) {
 #ifdef _WIN32
-  return (facts.readOnly ? "attrib -r " + facts.hostPath + " & " : std::string()) + "del " + facts.hostPath;
+  return (facts.readOnly ? "attrib -r " + asTyped(facts.hostPath) + " & " : std::string()) + "del " + asTyped(facts.hostPath);
 #else
-  return "rm -f " + facts.hostPath;
+  return "rm -f " + asTyped(facts.hostPath);
 #endif
 }
 

@@ -59,7 +59,15 @@ bool liesIn(const std::string& path, const std::string& directory) {
   if (error) return false;
   const fs::path root = fs::weakly_canonical(directory, error);
   if (error) return false;
-  auto [rootEnd, whereAt] = std::mismatch(root.begin(), root.end(), where.begin(), where.end());
+  // Windows takes a folder's name in any case.
+  auto [rootEnd, whereAt] = std::mismatch(root.begin(), root.end(), where.begin(), where.end(),
+                                          [](const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+                                            return sameCaseAside(a.string(), b.string());
+#else
+                                            return a == b;
+#endif
+                                          });
   // A trailing separator leaves an empty last part.
   return rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
 }

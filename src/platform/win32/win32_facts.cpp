@@ -24,6 +24,7 @@ Result<FileFacts> Win32Facts::describe(const std::string& path) {
   facts.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   facts.regular = !facts.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
   facts.readOnly = facts.regular && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  facts.hidden = facts.regular && (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
   facts.size = facts.regular ? data.nFileSizeLow : 0;
   // The same refusals as open and remove give.
   if (!facts.regular || facts.readOnly) facts.opening = Cause::AccessDenied;
