@@ -19,7 +19,9 @@ struct FileFacts {
   bool regular = false;
   bool directory = false;
   bool readOnly = false;  // the read-only attribute
-  bool hidden = false;    // the hidden or system attribute: a DOS search passes the file by
+  // The hidden and system attributes: a DOS search passes such a file by.
+  bool hidden = false;
+  bool system = false;
   std::uint32_t size = 0;
   // What each kind of call would meet now; nothing when it would be granted.
   std::optional<Cause> opening;  // an open that asks for write access

@@ -54,9 +54,9 @@ std::string readOnlyFix(const NodeDir& dir, const std::string& name) {
 // How the check moves an entry out of the way on this host.
 std::string moveAsideFix(const NodeDir& dir, const std::string& name) {
 #ifdef _WIN32
-  return "ren " + hostPathOf(dir, name) + " " + name + ".OLD";
+  return "ren " + typed(dir, name) + " " + name.substr(name.rfind('/') + 1) + ".OLD";
 #else
-  return "mv " + hostPathOf(dir, name) + " " + hostPathOf(dir, name) + ".OLD";
+  return "mv " + typed(dir, name) + " " + typed(dir, name + ".OLD");
 #endif
 }
 

@@ -186,9 +186,12 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
                         : "its directory " + hostParentOf(facts.hostPath) + " takes no new file from " + user;
   }
   if (facts.directory) return "it is a directory";
-  if (facts.hidden) return "it is hidden or a system file, which the program passes by";
+  if (facts.hidden || facts.system) return "it is hidden or a system file, which the program passes by";
   if (!facts.regular) return hostEntry(facts.hostPath).pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
+  if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
+    return "another program holds it open and shares it with no one";
+  }
   if (facts.opening && othersEntry(facts, user)) {
     return "it belongs to " + facts.owner + " with mode " + octal(facts.mode) + ", which " + user + " may not write";
   }
@@ -198,11 +201,18 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
 
 std::string permissionFix(const platform::FileFacts& facts, const std::string& user) {
   if (facts.directory) return "remove or rename the directory " + facts.hostPath;
-  if (facts.hidden) {
-    return "clear its hidden and system attributes: attrib -h -s " + facts.hostPath +
+  if (facts.hidden || facts.system) {
+    const std::string flags = facts.hidden && facts.system ? "-h -s" : facts.hidden ? "-h" : "-s";
+    return std::string("clear its ") + (facts.hidden && facts.system ? "hidden and system attributes"
+                                        : facts.hidden               ? "hidden attribute"
+                                                                     : "system attribute") +
+           ": attrib " + flags + " " + asTyped(facts.hostPath) +
            (facts.readOnly ? ", then attrib -r " + asTyped(facts.hostPath) : "");
   }
   if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
+  if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
+    return "close the program that holds " + facts.hostPath + " open (an editor, a backup, another node)";
+  }
   // A host with no owners and modes (Windows) tells read-only by the attribute.
   const bool modes = !facts.owner.empty();
   if (facts.readOnly && !modes) return "clear its read-only attribute: attrib -r " + asTyped(facts.hostPath);

@@ -24,10 +24,22 @@ Result<FileFacts> Win32Facts::describe(const std::string& path) {
   facts.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   facts.regular = !facts.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
   facts.readOnly = facts.regular && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  facts.hidden = facts.regular && (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+  facts.hidden = facts.regular && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+  facts.system = facts.regular && (attributes & FILE_ATTRIBUTE_SYSTEM) != 0;
   facts.size = facts.regular ? data.nFileSizeLow : 0;
   // The same refusals as open and remove give.
   if (!facts.regular || facts.readOnly) facts.opening = Cause::AccessDenied;
+  // Another program holding the file open without sharing it refuses a run's
+  // opens; a read shows it without changing anything.
+  if (facts.regular && !facts.opening) {
+    HANDLE probe = ::CreateFileW(extended(facts.hostPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(probe);
+    } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+      facts.opening = Cause::SharingViolation;
+    }
+  }
   if (facts.directory || facts.readOnly) facts.removing = Cause::AccessDenied;
   return facts;
 }
