@@ -2,7 +2,8 @@
 # Checks TIERCOPY.EXE, run in a headless DOSBox, against the Linux program:
 # the same console bytes, node files and log lines (apart from the date) on
 # the example node for callers 0 to 6, and on every damaged node of the
-# error-table test. Where DOS itself decides otherwise, the node is named
+# error-table test, where tiercopy-check --dos must also foresee the number
+# of TIERCOPY.EXE. Where DOS itself decides otherwise, the node is named
 # with the reason and must differ; a node whose fixture holds a lock or a
 # mount or a deleted working directory alive is named and left out (a copy
 # has none of them).
@@ -14,6 +15,7 @@ root=$PWD
 linux=${TIERCOPY_LINUX:-$root/build/release/tiercopy}
 dos=${TIERCOPY_DOS_EXE:-$root/build/dos/TIERCOPY.EXE}
 sysop=${TIERCOPY_SYSOP_TESTS:-$root/build/release/tiercopy_sysop_tests}
+check=${TIERCOPY_CHECK:-$root/build/release/tiercopy-check}
 for program in "$linux" "$dos" "$sysop"; do
   [ -f "$program" ] || { echo "missing $program: build the release (with tests) and dos presets first" >&2; exit 1; }
 done
@@ -38,6 +40,11 @@ if [ "$(id -u)" = 0 ]; then
     dos_decides[$name]="DOSBox run by root shows no read-only attribute: the host file is written"
   done
 fi
+# Nodes where tiercopy-check --dos cannot know what DOSBox does, and why.
+declare -A check_cannot=(
+  [E68_a_node_directory_whose_name_has_no_DOS_form]="DOSBox's own short name for the node's folder is no rule the check can follow"
+  [E57_a_template_whose_reads_fail_with_an_I_O_error]="DOSBox's reading of a file whose reads fail is its own"
+)
 # Where the run is on DOS when that is not the directory's own name.
 declare -A dos_where=(
   [E68_a_node_directory_whose_name_has_no_DOS_form]='C:\MY~1.DIR'
@@ -96,7 +103,7 @@ echo "the same console bytes, node files and log lines for callers 0 to 6"
 
 echo "== the damaged nodes of the error-table test"
 TIERCOPY_DAMAGED_NODES=$work/damaged "$sysop" --gtest_filter='Fixtures/ErrorTableRun.*' >/dev/null
-agreed=0 decided=0 held=0 count=0
+agreed=0 decided=0 held=0 count=0 foreseen=0 unforeseen=0
 for info in "$work"/damaged/*.info; do
   name=$(basename "$info" .info)
   count=$((count + 1))
@@ -114,7 +121,22 @@ for info in "$work"/damaged/*.info; do
   run_linux "$l$rel" "$l.out" "${envs[@]}"
   # On DOS the node is drive C:, the directory named as DOS names it.
   dosdir=${dos_where[$name]:-C:$(echo "${rel:-/}" | tr '/' '\\' | tr '[:lower:]' '[:upper:]')}
+  # What tiercopy-check --dos says the run in DOSBox ends with, asked first.
+  predicted=$(cd "$d$rel" 2>/dev/null && TIERCOPY_DRIVE_C="$d" "$check" --dos --json 2>/dev/null |
+    sed -n 's/^  "run": {.*"error": \([0-9]*\),.*/\1/p') || true
   run_dos "$d" "$dosdir" "$d.out"
+  shown=$(tr -d '\r' <"$d.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1)
+  if [ "${predicted:-none}" = "${shown:-0}" ]; then
+    foreseen=$((foreseen + 1))
+  elif [ -n "${check_cannot[$name]:-}" ]; then
+    echo "  the check cannot foresee: $name: ${check_cannot[$name]}"
+  elif [ -n "${memory:-}" ] && [ "${dos_decides[$name]:-}" = "$memory" ]; then
+    # The check foresees the DOS program whose texts reach 32,766 bytes.
+    echo "  the check foresees 5, as for texts up to 32,766 bytes: $name (this TIERCOPY.EXE: ${shown:-0})"
+  else
+    echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0}" >&2
+    unforeseen=$((unforeseen + 1))
+  fi
   undated "$l$rel" && undated "$d$rel"
   if same "$l" "$d"; then
     agreed=$((agreed + 1))
@@ -130,6 +152,8 @@ for info in "$work"/damaged/*.info; do
   fi
 done
 echo "damaged nodes: $agreed the same, $decided decided by DOS, $held left out"
+echo "tiercopy-check --dos: the number of TIERCOPY.EXE in DOSBox foreseen on $foreseen nodes, missed on $unforeseen"
+[ "$unforeseen" = 0 ] || { echo "tiercopy-check --dos missed the number of $unforeseen damaged nodes" >&2; exit 1; }
 
 echo "== a name with blanks at its end"
 # Line 29 ends in blanks: both hosts take them as padding and open USERS.
