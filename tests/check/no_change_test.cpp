@@ -14,7 +14,9 @@ namespace {
 void expectNothingChanges(const NodeDir& dir, const std::string& node, const std::map<std::string, std::string>& env) {
   Snapshot before = snapshot(dir.path());
   ASSERT_FALSE(before.empty());
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"--json"}, {"--level", "20"}, {"--help"}}) {
+  const std::vector<std::vector<std::string>> modes{{},        {"--json"},           {"--level", "20"},
+                                                    {"--dos"}, {"--user", "nobody"}, {"--help"}};
+  for (const auto& arguments : modes) {
     CheckRun run = runCheck(node, arguments, env);
     EXPECT_NE(run.status, 2) << run.output << run.errors;
     EXPECT_EQ(snapshot(dir.path()), before) << "changed by tiercopy-check with " << arguments.size() << " arguments";
