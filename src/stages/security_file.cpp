@@ -51,12 +51,16 @@ Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelTe
 
 Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
                          const Text& templateName) {
-  TIERCOPY_TAKE(const SecurityNames names, securityNames(prefixLine, levelText, templateName));
+  const std::string_view prefix = trimmedPrefix(prefixLine);
+  // The template path is judged first, but made only once the security file
+  // is open: a long prefix is then held twice at most, not three times.
+  TIERCOPY_TRY(checkJoinLength(prefix, templateName));
+  TIERCOPY_TAKE(const Text securityFile, joinTexts(prefix, levelText));
   console.line("Writing new Security file...");
-  // Made afresh: a file planted at its name, or another name of it, never
-  // receives the template.
-  TIERCOPY_TRY(openForFreshOutput(files, names.securityFile, kSecurityChannel));
-  TIERCOPY_TRY(openForInput(files, names.templatePath, kTemplateChannel));
+  // Another name of a file planted at its name never receives the template.
+  TIERCOPY_TRY(openForFreshOutput(files, securityFile, kSecurityChannel));
+  TIERCOPY_TAKE(const Text path, joinTexts(prefix, templateName));
+  TIERCOPY_TRY(openForInput(files, path, kTemplateChannel));
   Text copyLine;
   for (;;) {
     TIERCOPY_TAKE(const bool atEnd, endOfFile(files, kTemplateChannel));
@@ -66,7 +70,7 @@ Status writeSecurityFile(FileContext& files, Console& console, const Text& prefi
   }
   TIERCOPY_TRY(closeChannels(files, {kSecurityChannel, kTemplateChannel}));
   TIERCOPY_TRY(openForOutput(files, kPreviousFileRecord, kRecordChannel));
-  TIERCOPY_TRY(writeLine(files, kRecordChannel, names.securityFile));
+  TIERCOPY_TRY(writeLine(files, kRecordChannel, securityFile));
   return closeChannel(files, kRecordChannel);
 }
 

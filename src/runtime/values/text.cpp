@@ -69,8 +69,13 @@ Outcome<Text> repeatedText(std::int16_t count, std::string_view text, CallSite w
   return repeated;
 }
 
-Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where) {
+Status checkJoinLength(std::string_view a, std::string_view b, CallSite where) {
   if (a.size() + b.size() > kMaxTextLength) return fail(errors::IllegalFunctionCall, where);
+  return {};
+}
+
+Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where) {
+  TIERCOPY_TRY(checkJoinLength(a, b, where));
   Text joined;
   TIERCOPY_TRY(makeTextRoom(joined, a.size() + b.size(), where));
   joined.append(a);
