@@ -226,6 +226,17 @@ class StdStreams {
   virtual void writeStdout(std::string_view bytes) = 0;
 };
 
+// The system's version and its extended break checking, on a system that
+// has them (DOS).
+class SystemSettings {
+ public:
+  virtual ~SystemSettings() = default;
+  // Major version times 100 and the minor: 330 for 3.30.
+  virtual unsigned version() = 0;
+  virtual bool breakChecking() = 0;
+  virtual void setBreakChecking(bool on) = 0;
+};
+
 struct Platform {
   Files& files;
   Display& display;
@@ -233,6 +244,8 @@ struct Platform {
   Clock& clock;
   StdStreams& streams;
   FileInspector& inspector;
+  // None where the system has neither: those steps of a run fall away.
+  SystemSettings* system = nullptr;
 };
 
 }  // namespace tiercopy::platform
