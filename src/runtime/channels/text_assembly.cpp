@@ -52,7 +52,8 @@ Status assemble(Channel& channel, Text& text, std::size_t limit, TextScan& scan,
   for (Text* into : {static_cast<Text*>(nullptr), &text}) {
     rewind(channel, start);
     if (into != nullptr) {
-      text.shrink_to_fit();  // empty: the old block goes before the new one is taken
+      text.clear();
+      text.shrink_to_fit();  // the old block goes before the new one is taken
       TIERCOPY_TRY(makeTextRoom(text, assembly.size(), where));
     }
     assembly.restart(into, limit);
