@@ -93,7 +93,10 @@ if [ "$(id -u)" = 0 ]; then
     useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null || sleep 1
   done
   id "$user" >/dev/null 2>&1 || { echo "dosbox.sh: cannot make the user $user" >&2; exit 2; }
-  for dir in "$out" "${mounts[@]#*=}"; do
+  given=()  # the folders a configuration of -C mounts
+  [ -z "$config" ] || mapfile -t given < <(tr -d '\r' <"$config" | sed -n 's/^mount [A-Za-z] "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p')
+  for dir in "$out" "${mounts[@]#*=}" "${given[@]}"; do
+    [ -d "$dir" ] || continue
     chown -R "$user" "$dir"
     above=$(dirname "$(realpath "$dir")")
     while [ "$above" != / ]; do
