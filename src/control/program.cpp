@@ -3,6 +3,7 @@
 #include "control/end_of_run.hpp"
 #include "control/error_trap.hpp"
 #include "control/run_sequence.hpp"
+#include "runtime/failures/fatal_report.hpp"
 #include "platform/allocation_hook.hpp"
 #include "platform/last_words.hpp"
 #include "runtime/failures/memory_check.hpp"
@@ -38,23 +39,50 @@ void enterTrap(Run& run, platform::MemoryReserve& reserve, const Failure& failur
   }
 }
 
+// Below 2 a run ends at once without a word; below 2.10 it says so first.
+constexpr unsigned kLeastVersion = 200;
+constexpr unsigned kVersionNeeded = 210;
+
+// The system's break checking, switched off for the run and put back at
+// every end of it, the one past the reserve included.
+struct BreakSetting {
+  platform::SystemSettings* system;
+  bool recorded = false;
+
+  explicit BreakSetting(platform::SystemSettings* settings) : system(settings) {
+    if (system == nullptr) return;
+    recorded = system->breakChecking();
+    system->setBreakChecking(false);
+  }
+  void restore() const {
+    if (system != nullptr) system->setBreakChecking(recorded);
+  }
+};
+
+struct RunInProgress {
+  Run& run;
+  const BreakSetting& breakSetting;
+};
+
 // No memory left past the reserve, or a fault of the library, ends the run
 // on the fatal path with 7, or with 51.
 int endOnLanguageFault(void* owner, platform::LanguageFault fault) {
-  Run& run = *static_cast<Run*>(owner);
+  const RunInProgress& inProgress = *static_cast<RunInProgress*>(owner);
   const std::uint16_t number =
       fault == platform::LanguageFault::NoMemory ? errors::OutOfMemory : errors::InternalError;
-  fatalPath(run, Failure(number, CallSite::current()));
-  endProcessing(run);
+  fatalPath(inProgress.run, Failure(number, CallSite::current()));
+  endProcessing(inProgress.run);
+  inProgress.breakSetting.restore();
   return 0;
 }
 
-}  // namespace
-
-RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels) {
+RunEnding runRecorded(platform::Platform& platform, const LevelSource& levels, bool tellNames,
+                      const BreakSetting& breakSetting) {
   platform::MemoryReserve reserve;
   Run run(platform);
-  const platform::LastWords lastWords(endOnLanguageFault, &run);
+  run.tellNames = tellNames;
+  RunInProgress inProgress{run, breakSetting};
+  const platform::LastWords lastWords(endOnLanguageFault, &inProgress);
   RunEnding ending;
   const Status sequence = withMemoryChecked(runSequence(run, levels));
   ending.step = run.step;
@@ -73,8 +101,25 @@ RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& lev
   return ending;
 }
 
+}  // namespace
+
+RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels, bool tellNames) {
+  if (platform.system != nullptr) {
+    const unsigned version = platform.system->version();
+    if (version < kLeastVersion) return {};
+    if (version < kVersionNeeded) {
+      platform.streams.writeStdout(fatalReport(errors::RequiresDos210, CallSite::current()));
+      return {};
+    }
+  }
+  const BreakSetting breakSetting(platform.system);
+  RunEnding ending = runRecorded(platform, levels, tellNames, breakSetting);
+  breakSetting.restore();
+  return ending;
+}
+
 int runProgram(platform::Platform& platform) {
-  runProgramTelling(platform);
+  runProgramTelling(platform, {}, false);
   return 0;
 }
 

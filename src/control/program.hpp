@@ -25,7 +25,8 @@ struct RunEnding {
 };
 
 // The same run, telling how it ended; the caller's level from levels, or
-// from the caller's record.
-RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels = {});
+// from the caller's record. The names it wrote are told when tellNames is
+// set: keeping them costs a run on DOS room for two more texts.
+RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels = {}, bool tellNames = true);
 
 }  // namespace tiercopy::control

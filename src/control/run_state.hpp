@@ -22,7 +22,9 @@ struct Run {
   bool trapArmed = false;
   bool trapActive = false;
   RunStep step = RunStep::DeletingPreviousFile;
-  // The template and the security file; empty until the run names them.
+  // The template and the security file, kept only for a tool that asks;
+  // empty until the run opens them.
+  bool tellNames = false;
   stages::SecurityNames securityNames;
 };
 

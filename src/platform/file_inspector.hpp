@@ -22,6 +22,7 @@ struct FileFacts {
   // The hidden and system attributes: a DOS search passes such a file by.
   bool hidden = false;
   bool system = false;
+  bool otherNames = false;  // the file has a name besides this one (a hard link)
   std::uint32_t size = 0;
   // What each kind of call would meet now; nothing when it would be granted.
   std::optional<Cause> opening;  // an open that asks for write access

@@ -21,6 +21,11 @@ runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, c
 
 runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
 // Copies the template to the security file and records its name.
-runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console, const SecurityNames& names);
+// Names are made where they are used and let go after, so a long prefix is
+// held with one name at a time; told, when given, keeps a copy of each name
+// as the run is about to open it, for a tool that asks what the run wrote.
+runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console,
+                                  const runtime::Text& prefixLine, const runtime::Text& levelText,
+                                  const runtime::Text& templateName, SecurityNames* told = nullptr);
 
 }  // namespace tiercopy::stages

@@ -56,7 +56,7 @@ TestHost::TestHost(const std::string& workingDirectory, bool stdoutConsole, bool
       streams(stdoutConsole, stdinConsole) {}
 
 platform::Platform TestHost::platform() {
-  return platform::Platform{files, screen, keyboard, clock, streams};
+  return platform::Platform{files, screen, keyboard, clock, streams, system};
 }
 
 int TestHost::run() {

@@ -74,6 +74,21 @@ class CountingKeyboard : public platform::Keyboard {
   int waits = 0;
 };
 
+// A system with a version and break checking, as DOS has them: each
+// setting the run makes is kept.
+class RecordedSystem : public platform::SystemSettings {
+ public:
+  unsigned version() override { return systemVersion; }
+  bool breakChecking() override { return checking; }
+  void setBreakChecking(bool on) override {
+    checking = on;
+    settings.push_back(on);
+  }
+  unsigned systemVersion = 330;
+  bool checking = true;
+  std::vector<bool> settings;
+};
+
 // A whole host for in-process runs: the given file services, or the real
 // host's with a node directory as the working directory.
 struct TestHost {
@@ -89,6 +104,7 @@ struct TestHost {
   CapturedStreams streams;
   CountingKeyboard keyboard;
   FixedClock clock;
+  platform::SystemSettings* system = nullptr;  // none, as on the hosts with folders
 };
 
 }  // namespace tiercopy::testing

@@ -22,7 +22,8 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   dos::VideoDisplay display;
   dos::BiosKeyboard keyboard;
   dos::DosClock clock;
-  Platform platform{files, display, keyboard, clock, streams};
+  dos::DosSystem system;
+  Platform platform{files, display, keyboard, clock, streams, &system};
   return body(platform);
 }
 

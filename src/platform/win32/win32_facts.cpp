@@ -27,6 +27,15 @@ Result<FileFacts> Win32Facts::describe(const std::string& path) {
   facts.hidden = facts.regular && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
   facts.system = facts.regular && (attributes & FILE_ATTRIBUTE_SYSTEM) != 0;
   facts.size = facts.regular ? data.nFileSizeLow : 0;
+  if (facts.regular) {
+    HANDLE file = ::CreateFileW(extended(facts.hostPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file != INVALID_HANDLE_VALUE) {
+      facts.otherNames = ::GetFileInformationByHandle(file, &information) && information.nNumberOfLinks > 1;
+      ::CloseHandle(file);
+    }
+  }
   // The same refusals as open and remove give.
   if (!facts.regular || facts.readOnly) facts.opening = Cause::AccessDenied;
   // Another program holding the file open without sharing it refuses a run's
