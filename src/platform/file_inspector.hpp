@@ -23,6 +23,14 @@ struct FileFacts {
   bool hidden = false;
   bool system = false;
   bool otherNames = false;  // the file has a name besides this one (a hard link)
+  // The entry at the name is a link (or reparse point); loops: following it
+  // leads round in a circle, so exists is false though an entry is there.
+  bool link = false;
+  bool loops = false;
+  bool pipe = false;  // a named pipe: a write-only open of one nobody reads is refused
+  // Bytes free to this process on the disk of the file's directory; nothing
+  // when the host does not say.
+  std::optional<std::uint64_t> freeBytes;
   std::uint32_t size = 0;
   // What each kind of call would meet now; nothing when it would be granted.
   std::optional<Cause> opening;  // an open that asks for write access

@@ -40,9 +40,8 @@ Result<OverlayFiles::Node*> OverlayFiles::nodeFor(const std::string& path) {
   node.component = path.substr(path.rfind('\\') + 1);
   node.facts = facts.value();
   node.present = node.hostContent = node.facts.exists;
-  const HostEntry entry = hostEntry(key);
-  node.pipe = node.facts.exists && !node.facts.regular && !node.facts.directory && entry.pipe;
-  node.link = entry.link;
+  node.pipe = node.facts.exists && node.facts.pipe;
+  node.link = node.facts.link;
   if (!node.facts.exists) {
     // No entry to the facts, yet an open may meet more than a missing file (a link that loops).
     auto probe = below_.open(path, Access::Read, platform::Sharing::DenyNone, Disposition::OpenExisting);
@@ -92,7 +91,7 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
     return refuse(what, path, Cause::AccessDenied);
   }
   if (disposition == Disposition::Replace && node.present && node.hostContent && node.facts.otherNames) {
-    if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.facts.size);
+    if (auto& room = roomFor(node)) *room += blocksOf(node.facts.size);
     node.replaced = true;
     node.present = false;
     node.hostContent = false;
@@ -190,11 +189,11 @@ Result<std::size_t> OverlayFiles::readHost(Node& node, Handle handle, std::uint3
   return got;
 }
 
-std::optional<std::int64_t>& OverlayFiles::roomFor(const std::string& hostPath) {
-  const std::string directory = hostParentOf(hostPath);
+std::optional<std::int64_t>& OverlayFiles::roomFor(const Node& node) {
+  const std::string directory = hostParentOf(node.hostPath);
   auto known = room_.find(directory);
   if (known != room_.end()) return known->second;
-  auto free = freeBytes(directory);
+  const auto& free = node.facts.freeBytes;
   return room_[directory] = free ? std::optional<std::int64_t>(static_cast<std::int64_t>(*free)) : std::nullopt;
 }
 
@@ -206,7 +205,7 @@ platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset
   holdInMemory(*node, *file);
   auto& held = *node->bytes;
   // A disk that fills takes what fits in the blocks it has left, as the host's would.
-  if (auto& room = roomFor(node->hostPath)) {
+  if (auto& room = roomFor(*node)) {
     const std::size_t end = std::max<std::size_t>(held.size(), offset + count);
     const std::int64_t more = blocksOf(end) - blocksOf(held.size());
     if (more > *room) {
@@ -261,7 +260,7 @@ Result<void> OverlayFiles::remove(const std::string& path) {
   journal_.push_back({"delete", path, cause});
   if (cause) return *cause;
   Node& node = *found.value();
-  if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.bytes ? node.bytes->size() : node.facts.size);
+  if (auto& room = roomFor(node)) *room += blocksOf(node.bytes ? node.bytes->size() : node.facts.size);
   node.present = false;
   node.hostContent = false;
   node.bytes.reset();

@@ -105,7 +105,7 @@ class OverlayFiles : public InspectableFiles {
   std::vector<std::string> bounded_;
   // Free bytes left on the disk of each host directory written, as the writes here would leave it.
   std::map<std::string, std::optional<std::int64_t>> room_;
-  std::optional<std::int64_t>& roomFor(const std::string& hostPath);
+  std::optional<std::int64_t>& roomFor(const Node& node);
 };
 
 }  // namespace tiercopy::check

@@ -20,10 +20,82 @@ const char* accessName(Access access) {
 
 std::string rootOf(const std::string& path) { return path.substr(0, 3); }
 
+// Disks hand out whole blocks; 4 KB is the common size.
+constexpr std::int64_t kBlock = 4096;
+std::int64_t blocksOf(std::size_t bytes) { return (static_cast<std::int64_t>(bytes) + kBlock - 1) / kBlock * kBlock; }
+
 }  // namespace
 
 MemoryFiles::MemoryFiles(const std::string& workingDirectory) : workingDirectory_(workingDirectory) {
   makeDirectory(workingDirectory);
+}
+
+MemoryFiles::MemoryFiles(Files& below, FileInspector& facts) : below_(&below), facts_(&facts) {}
+
+MemoryFiles::~MemoryFiles() {
+  for (auto& [handle, open] : handles_) {
+    if (open.hostHandle >= 0) static_cast<void>(below_->close(open.hostHandle));
+  }
+}
+
+void MemoryFiles::learn(const std::string& path) {
+  if (facts_ == nullptr || path.size() < 3) return;
+  if (path.size() > 3) learn(parentOf(path));
+  if (!learned_.insert(path).second) return;
+  auto described = facts_->describe(path);
+  if (!described.ok()) {
+    if (described.cause() != Cause::PathNotFound) unreachable_[path] = described.cause();
+    return;
+  }
+  const FileFacts& facts = described.value();
+  room_.emplace(parentOf(path), facts.freeBytes);
+  if (facts.directory) {
+    directories_.insert(path);
+    return;
+  }
+  if (!facts.exists) {
+    // No entry to the facts, yet an open may meet more than a missing file (a link that loops).
+    auto probe = below_->open(path, Access::Read, Sharing::DenyNone, Disposition::OpenExisting);
+    if (probe.ok()) {
+      static_cast<void>(below_->close(probe.value().handle));
+    } else if (probe.cause() != Cause::FileNotFound) {
+      unreachable_[path] = probe.cause();
+    }
+    if (facts.creating) createRefused_[path] = *facts.creating;
+    if (facts.link) brokenLinks_.insert(path);
+    return;
+  }
+  File file;
+  file.onHost = true;
+  file.hostSize = facts.size;
+  file.readOnly = facts.readOnly;
+  file.opening = facts.opening;
+  file.removing = facts.removing;
+  file.pipe = facts.pipe;
+  file.link = facts.link;
+  file.unlisted = facts.hidden || facts.system;
+  files_.emplace(path, std::move(file));
+}
+
+void MemoryFiles::holdBytes(File& file, OpenFile& open) {
+  if (!file.onHost) return;
+  file.onHost = false;
+  file.link = false;
+  file.bytes.clear();
+  Handle source = open.hostHandle;
+  if (source < 0) {
+    auto opened = below_->open(open.path, Access::Read, Sharing::DenyNone, Disposition::OpenExisting);
+    if (!opened.ok()) return;  // unreadable: the program cuts it first
+    source = opened.value().handle;
+  }
+  std::uint8_t block[4096];
+  for (std::uint32_t offset = 0;;) {
+    auto got = below_->readAt(source, offset, block, sizeof block, false);
+    if (!got.ok() || got.value() == 0) break;
+    file.bytes.append(reinterpret_cast<const char*>(block), got.value());
+    offset += static_cast<std::uint32_t>(got.value());
+  }
+  if (source != open.hostHandle) static_cast<void>(below_->close(source));
 }
 
 std::string MemoryFiles::parentOf(const std::string& path) {
@@ -55,6 +127,7 @@ bool MemoryFiles::exists(const std::string& path) const {
 }
 
 void MemoryFiles::removeEntry(const std::string& path) {
+  learned_.insert(path);
   files_.erase(path);
   directories_.erase(path);
 }
@@ -69,46 +142,67 @@ void MemoryFiles::holdByOtherProcess(const std::string& path) { files_.at(path).
 
 std::size_t MemoryFiles::diskUsed() const {
   std::size_t used = 0;
-  for (const auto& [path, file] : files_) used += file.bytes.size();
+  for (const auto& [path, file] : files_) used += sizeOf(file);
   return used;
 }
 
 std::optional<char> MemoryFiles::currentDrive() {
+  if (below_ != nullptr) return below_->currentDrive();
   if (!workingDirectory_) return std::nullopt;
   return workingDirectory_->front();
 }
 
 std::optional<std::string> MemoryFiles::currentDirectory(char drive) {
+  if (below_ != nullptr) return below_->currentDirectory(drive);
   if (!workingDirectory_) return std::nullopt;
   if (directories_.count(std::string{drive, ':', '\\'}) == 0) return std::nullopt;
   if (drive != workingDirectory_->front()) return std::string();
   return workingDirectory_->size() <= 3 ? std::string() : workingDirectory_->substr(3);
 }
 
-Result<Opened> MemoryFiles::open(const std::string& path, Access access, Sharing, Disposition disposition) {
+Result<Opened> MemoryFiles::open(const std::string& path, Access access, Sharing sharing, Disposition disposition) {
   const bool create = disposition != Disposition::OpenExisting;
   const bool replace = disposition == Disposition::Replace;
   log(std::string("open ") + path + " " + accessName(access) + (replace ? " replace" : create ? " create" : ""));
+  learn(path);
+  // Nothing writes through the host's link, nor is made at its end.
+  if (brokenLinks_.count(path) != 0 && (opensToWrite(access, sharing) || create)) return Cause::AccessDenied;
+  auto unreachable = unreachable_.find(path);
+  if (unreachable != unreachable_.end() && files_.count(path) == 0) return unreachable->second;
   if (directories_.count(parentOf(path)) == 0) return Cause::PathNotFound;
   if (directories_.count(path) != 0) return Cause::AccessDenied;
   if (handleLimit_ != 0 && handles_.size() >= handleLimit_) return Cause::NoHandles;
   auto it = files_.find(path);
+  OpenFile open{path, access};
   // A file here has no other name: Replace opens it in place.
   if (it == files_.end()) {
     if (!create) return Cause::FileNotFound;
+    if (auto refused = createRefused_.find(path); refused != createRefused_.end()) return refused->second;
     it = files_.emplace(path, File{}).first;
+  } else if (it->second.onHost) {
+    const File& file = it->second;
+    if (file.link && (opensToWrite(access, sharing) || replace)) return Cause::AccessDenied;
+    // A pipe nobody reads refuses a write-only open before its kind is seen.
+    if (access == Access::Write && file.pipe) return Cause::GeneralFailure;
+    if (replace && file.opening) return *file.opening;
+    if (access != Access::Read && file.opening) return *file.opening;
+    auto opened = below_->open(path, Access::Read, sharing, Disposition::OpenExisting);
+    // A file that may be written but not read still opens for writing alone.
+    if (!opened.ok() && access != Access::Write) return opened.cause();
+    if (opened.ok()) open.hostHandle = opened.value().handle;
   }
   if (it->second.heldByOther) return Cause::SharingViolation;
   if (access != Access::Read && it->second.readOnly) return Cause::AccessDenied;
   Handle handle = nextHandle_++;
-  handles_[handle] = OpenFile{path, access};
-  return Opened{handle, static_cast<std::uint32_t>(it->second.bytes.size())};
+  handles_[handle] = open;
+  return Opened{handle, sizeOf(it->second)};
 }
 
 Result<void> MemoryFiles::close(Handle handle) {
   auto it = handles_.find(handle);
   log("close " + (it == handles_.end() ? std::string("?") : it->second.path));
   if (it == handles_.end()) return Cause::GeneralFailure;
+  if (it->second.hostHandle >= 0) static_cast<void>(below_->close(it->second.hostHandle));
   handles_.erase(it);
   return {};
 }
@@ -125,6 +219,7 @@ Result<std::size_t> MemoryFiles::readAt(Handle handle, std::uint32_t offset, std
     }
   }
   if (it->second.access == Access::Write) return Cause::AccessDenied;
+  if (file.onHost) return below_->readAt(it->second.hostHandle, offset, buffer, count, respectLocks);
   if (offset >= file.bytes.size()) return std::size_t{0};
   std::size_t got = std::min(count, file.bytes.size() - offset);
   std::memcpy(buffer, file.bytes.data() + offset, got);
@@ -138,6 +233,8 @@ WriteOutcome MemoryFiles::writeAt(Handle handle, std::uint32_t offset, const std
   log("write " + it->second.path);
   if (it->second.access == Access::Read) return WriteOutcome{0, Cause::AccessDenied};
   File& file = files_.at(it->second.path);
+  holdBytes(file, it->second);
+  if (below_ != nullptr) return writeOnHostDisk(file, it->second.path, offset, bytes, count);
   std::size_t room = count;
   if (diskLimit_ != 0) {
     const std::size_t used = diskUsed();
@@ -155,7 +252,11 @@ Result<void> MemoryFiles::truncate(Handle handle, std::uint32_t length) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Cause::GeneralFailure;
   log("truncate " + it->second.path);
-  files_.at(it->second.path).bytes.resize(length, '\0');
+  File& file = files_.at(it->second.path);
+  // Cut to nothing, the host's bytes need not be read at all.
+  if (length == 0) file.onHost = file.link = false;
+  holdBytes(file, it->second);
+  file.bytes.resize(length, '\0');
   return {};
 }
 
@@ -163,38 +264,76 @@ Result<std::uint32_t> MemoryFiles::size(Handle handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Cause::GeneralFailure;
   log("size " + it->second.path);
-  return static_cast<std::uint32_t>(files_.at(it->second.path).bytes.size());
+  const File& file = files_.at(it->second.path);
+  if (file.onHost && it->second.hostHandle >= 0) return below_->size(it->second.hostHandle);
+  return sizeOf(file);
 }
 
 Result<void> MemoryFiles::remove(const std::string& path) {
   log("remove " + path);
+  learn(path);
+  // A link that leads to no file is deleted itself.
+  if (brokenLinks_.erase(path) != 0) {
+    unreachable_.erase(path);
+    createRefused_.erase(path);
+    return {};
+  }
+  auto unreachable = unreachable_.find(path);
+  if (unreachable != unreachable_.end() && files_.count(path) == 0) return unreachable->second;
   if (directories_.count(parentOf(path)) == 0) return Cause::PathNotFound;
   auto it = files_.find(path);
   if (it == files_.end()) return directories_.count(path) ? Cause::AccessDenied : Cause::FileNotFound;
+  if (it->second.onHost && it->second.removing) return *it->second.removing;
   if (it->second.readOnly) return Cause::AccessDenied;
   if (it->second.heldByOther) return Cause::SharingViolation;
+  if (below_ != nullptr) {
+    if (auto& room = room_[parentOf(path)]) *room += static_cast<std::uint64_t>(blocksOf(sizeOf(it->second)));
+  }
   files_.erase(it);
   return {};
 }
 
 Result<std::vector<std::string>> MemoryFiles::findFiles(const std::string& directory, const std::string& pattern) {
   log("find " + directory + " " + pattern);
-  if (directories_.count(directory) == 0) return Cause::PathNotFound;
+  learn(directory);
   const std::string prefix = directory.size() == 3 ? directory : directory + "\\";
+  if (below_ != nullptr) {
+    auto listed = below_->findFiles(directory, pattern);
+    if (!listed.ok()) return listed.cause();
+    for (const auto& name : listed.value()) learn(prefix + name);
+  }
+  if (directories_.count(directory) == 0) return Cause::PathNotFound;
   std::vector<std::string> names;
   for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.starts_with(prefix); ++it) {
     std::string name = it->first.substr(prefix.size());
-    if (name.find('\\') == std::string::npos && matchesPattern(name, pattern)) names.push_back(std::move(name));
+    if (name.find('\\') == std::string::npos && !it->second.unlisted && matchesPattern(name, pattern)) {
+      names.push_back(std::move(name));
+    }
   }
   return names;
 }
 
 Result<FileFacts> MemoryFiles::describe(const std::string& path) {
   log("describe " + path);
-  const std::string parent = parentOf(path);
-  if (directories_.count(parent) == 0) return Cause::PathNotFound;
+  learn(path);
   FileFacts facts;
   facts.hostPath = path;
+  if (facts_ != nullptr) {
+    // The host's facts, with what the changes here made of them.
+    auto host = facts_->describe(path);
+    if (!host.ok()) return host;
+    facts = host.value();
+    auto it = files_.find(path);
+    if (directories_.count(path) == 0 && (it == files_.end() || !it->second.onHost)) {
+      facts.link = facts.pipe = facts.otherNames = facts.hidden = facts.system = facts.readOnly = false;
+      facts.opening = facts.removing = std::nullopt;
+      facts.exists = facts.regular = it != files_.end();
+      facts.size = it != files_.end() ? sizeOf(it->second) : 0;
+    }
+    return facts;
+  }
+  const std::string parent = parentOf(path);
+  if (directories_.count(parent) == 0) return Cause::PathNotFound;
   if (directories_.count(path) != 0) {
     facts.exists = facts.directory = true;
     facts.opening = facts.removing = Cause::AccessDenied;
@@ -204,10 +343,32 @@ Result<FileFacts> MemoryFiles::describe(const std::string& path) {
   if (it == files_.end()) return facts;
   facts.exists = facts.regular = true;
   facts.readOnly = it->second.readOnly;
-  facts.size = static_cast<std::uint32_t>(it->second.bytes.size());
+  facts.size = sizeOf(it->second);
   if (it->second.readOnly) facts.opening = facts.removing = Cause::AccessDenied;
   if (it->second.heldByOther) facts.opening = facts.removing = Cause::SharingViolation;
   return facts;
+}
+
+WriteOutcome MemoryFiles::writeOnHostDisk(File& file, const std::string& path, std::uint32_t offset,
+                                          const std::uint8_t* bytes, std::size_t count) {
+  std::size_t fits = count;
+  std::optional<Cause> cause;
+  const std::int64_t before = blocksOf(file.bytes.size());
+  auto& room = room_[parentOf(path)];
+  // A disk that fills takes what fits in the blocks it has left, as the host's would.
+  if (room) {
+    const std::size_t end = std::max<std::size_t>(file.bytes.size(), std::size_t{offset} + count);
+    const auto free = static_cast<std::int64_t>(*room);
+    if (blocksOf(end) - before > free) {
+      const std::int64_t limit = before + free - static_cast<std::int64_t>(offset);
+      fits = static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, static_cast<std::int64_t>(count)));
+      cause = Cause::DiskFull;
+    }
+  }
+  if (file.bytes.size() < offset + fits) file.bytes.resize(offset + fits, '\0');
+  std::memcpy(file.bytes.data() + offset, bytes, fits);
+  if (room) *room -= static_cast<std::uint64_t>(blocksOf(file.bytes.size()) - before);
+  return WriteOutcome{fits, cause};
 }
 
 }  // namespace tiercopy::platform::memory

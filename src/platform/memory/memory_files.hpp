@@ -1,7 +1,11 @@
-// DOS file services held in memory, for tests: directories and files keyed
-// by their normalised DOS names, read-only flags, other processes' locks
-// and conflicting opens, limits on handles and disk space, and a log of
-// every call. It needs no host at all.
+// DOS file services held in memory: directories and files keyed by their
+// normalised DOS names, read-only flags, other processes' locks and
+// conflicting opens, limits on handles and disk space, and a log of every
+// call. It needs no host at all; given one below it, it reads through to
+// it: a name is asked of the host when first used, a file's bytes are read
+// when first needed, and every create, write, cut and delete stays here.
+// What only the host can tell (a link, a pipe, free room, a refusal) comes
+// from its file facts, so an open or delete here meets what it would there.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +26,11 @@ class MemoryFiles : public Files, public FileInspector {
   // The working directory is a normalised DOS name ("C:\NODE"); it and the
   // roots of its drive exist from the start.
   explicit MemoryFiles(const std::string& workingDirectory);
+  // Over a host: its working directory, its files and their facts.
+  MemoryFiles(Files& below, FileInspector& facts);
+  ~MemoryFiles() override;
+  MemoryFiles(const MemoryFiles&) = delete;
+  MemoryFiles& operator=(const MemoryFiles&) = delete;
 
   // Test set-up, in DOS names; missing parent directories are made.
   void makeDirectory(const std::string& path);
@@ -48,7 +57,7 @@ class MemoryFiles : public Files, public FileInspector {
 
   std::optional<char> currentDrive() override;
   std::optional<std::string> currentDirectory(char drive) override;
-  bool sharingAvailable() override { return true; }
+  bool sharingAvailable() override { return below_ == nullptr || below_->sharingAvailable(); }
   Result<Opened> open(const std::string& path, Access access, Sharing sharing, Disposition disposition) override;
   Result<void> close(Handle handle) override;
   Result<std::size_t> readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
@@ -67,13 +76,39 @@ class MemoryFiles : public Files, public FileInspector {
     bool readOnly = false;
     bool heldByOther = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> lockedByOther;  // start, length
+    // The host's own file, its bytes not yet read here: size and refusals are the host's.
+    bool onHost = false;
+    std::uint32_t hostSize = 0;
+    std::optional<Cause> opening;
+    std::optional<Cause> removing;
+    bool pipe = false;
+    bool link = false;  // the host's link stands at the name: nothing writes through it
+    bool unlisted = false;  // hidden or system: a search passes it by
   };
   struct OpenFile {
     std::string path;
     Access access;
+    Handle hostHandle = -1;  // the host's file, read from until its bytes are held here
   };
   static std::string parentOf(const std::string& path);
   std::size_t diskUsed() const;
+  // Asks the host once of a name and of the folders above it.
+  void learn(const std::string& path);
+  void holdBytes(File& file, OpenFile& open);
+  WriteOutcome writeOnHostDisk(File& file, const std::string& path, std::uint32_t offset, const std::uint8_t* bytes,
+                               std::size_t count);
+  std::uint32_t sizeOf(const File& file) const { return file.onHost ? file.hostSize : static_cast<std::uint32_t>(file.bytes.size()); }
+
+  Files* below_ = nullptr;
+  FileInspector* facts_ = nullptr;
+  std::set<std::string> learned_;
+  // What an open meets at a name the host shows no file at, beyond its absence.
+  std::map<std::string, Cause> unreachable_;
+  std::map<std::string, Cause> createRefused_;
+  // The host's links that lead to no file (nowhere, or round in a circle).
+  std::set<std::string> brokenLinks_;
+  // Bytes free on the host's disk of each folder, less what the writes here took.
+  std::map<std::string, std::optional<std::uint64_t>> room_;
   void log(std::string line) { calls_.push_back(std::move(line)); }
 
   std::optional<std::string> workingDirectory_;

@@ -61,12 +61,17 @@ Result<FileFacts> PosixFacts::describe(const std::string& path) {
   facts.hostPath = resolved.value().host;
   facts.privileged = ::geteuid() == 0;
   const std::string parent = resolved.value().parent();
+  struct statvfs disk{};
+  const bool diskKnown = ::statvfs(parent.c_str(), &disk) == 0;
+  if (diskKnown) facts.freeBytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+  struct stat own{};
+  facts.link = ::lstat(facts.hostPath.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
   struct stat info{};
   if (::stat(facts.hostPath.c_str(), &info) != 0) {
-    struct statvfs disk{};
+    facts.loops = errno == ELOOP;
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       facts.creating = causeOf(errno, parent);
-    } else if (::statvfs(parent.c_str(), &disk) == 0 && disk.f_files != 0 && disk.f_favail == 0) {
+    } else if (diskKnown && disk.f_files != 0 && disk.f_favail == 0) {
       facts.creating = Cause::DirectoryFull;  // no inode left for a new file
     }
     return facts;
@@ -74,6 +79,7 @@ Result<FileFacts> PosixFacts::describe(const std::string& path) {
   facts.exists = true;
   facts.regular = S_ISREG(info.st_mode);
   facts.directory = S_ISDIR(info.st_mode);
+  facts.pipe = S_ISFIFO(info.st_mode);
   facts.readOnly = facts.regular && isReadOnly(info);
   facts.otherNames = facts.regular && info.st_nlink > 1;
   facts.size = facts.regular ? static_cast<std::uint32_t>(info.st_size) : 0;

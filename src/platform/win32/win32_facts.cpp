@@ -12,6 +12,9 @@ Result<FileFacts> Win32Facts::describe(const std::string& path) {
   if (!resolved.ok()) return resolved.cause();
   FileFacts facts;
   facts.hostPath = resolved.value().path();
+  ULARGE_INTEGER free{};
+  const std::string folder = facts.hostPath.substr(0, facts.hostPath.find_last_of("\\/") + 1);
+  if (::GetDiskFreeSpaceExW(extended(folder).c_str(), &free, nullptr, nullptr)) facts.freeBytes = free.QuadPart;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!resolved.value().exists ||
       !::GetFileAttributesExW(extended(facts.hostPath).c_str(), GetFileExInfoStandard, &data)) {
@@ -22,6 +25,7 @@ Result<FileFacts> Win32Facts::describe(const std::string& path) {
   const DWORD attributes = data.dwFileAttributes;
   facts.exists = true;
   facts.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   facts.regular = !facts.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
   facts.readOnly = facts.regular && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   facts.hidden = facts.regular && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
