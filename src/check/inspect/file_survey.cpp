@@ -24,7 +24,7 @@ NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete
   auto facts = files.describe(*result.normalised);
   if (facts.ok()) {
     result.facts = facts.value();
-    result.loops = !result.facts->exists && hostEntry(result.facts->hostPath).loops;
+    result.loops = !result.facts->exists && result.facts->loops;
   } else {
     result.cause = facts.cause();
   }
@@ -187,7 +187,7 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
   }
   if (facts.directory) return "it is a directory";
   if (facts.hidden || facts.system) return "it is hidden or a system file, which the program passes by";
-  if (!facts.regular) return hostEntry(facts.hostPath).pipe ? "it is a pipe, not a file" : "it is not a plain file";
+  if (!facts.regular) return facts.pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
   if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
     return "another program holds it open and shares it with no one";
