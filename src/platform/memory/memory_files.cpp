@@ -186,6 +186,9 @@ Result<Opened> MemoryFiles::open(const std::string& path, Access access, Sharing
     if (access == Access::Write && file.pipe) return Cause::GeneralFailure;
     if (replace && file.opening) return *file.opening;
     if (access != Access::Read && file.opening) return *file.opening;
+    // Refused before the host's file is opened, so no host handle is left behind.
+    if (file.heldByOther) return Cause::SharingViolation;
+    if (access != Access::Read && file.readOnly) return Cause::AccessDenied;
     auto opened = below_->open(path, Access::Read, sharing, Disposition::OpenExisting);
     // A file that may be written but not read still opens for writing alone.
     if (!opened.ok() && access != Access::Write) return opened.cause();
