@@ -34,6 +34,8 @@ bool releaseMemoryReserve() noexcept {
   return true;
 }
 
+bool failableAllocationWanted() noexcept { return failableWanted; }
+
 bool takeMemoryShortage() noexcept {
   const bool was = shortage;
   shortage = false;

@@ -34,6 +34,10 @@ inline constexpr std::size_t kMemoryReserveSize = 8192;
 // and always during a failable allocation, which then comes back empty.
 bool releaseMemoryReserve() noexcept;
 
+// Whether the request being refused is a failable one, which the host's
+// operator new gives back empty.
+bool failableAllocationWanted() noexcept;
+
 // Whether the reserve was freed since the last time this was asked.
 bool takeMemoryShortage() noexcept;
 
