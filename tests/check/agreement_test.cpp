@@ -34,6 +34,7 @@ void expectTheRunAgrees(const NodeDir& dir, const std::string& where, const std:
   CheckRun check = runCheck(where, {"--json"}, checkEnv);
   const std::string predicted = jsonRun(check.output);
   ASSERT_FALSE(predicted.empty()) << check.output;
+  ageFiles(dir.path());
   Snapshot before = snapshot(dir.path());
   BinaryRun run = runBinary(where, runEnv);
   Difference actual = difference(dir.path(), before, snapshot(dir.path()));

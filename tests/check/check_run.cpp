@@ -30,6 +30,15 @@ Snapshot snapshot(const std::string& directory) {
   return result;
 }
 
+void ageFiles(const std::string& directory) {
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(entry.path(), error)) || error) continue;
+    const auto time = fs::last_write_time(entry.path(), error);
+    if (!error) fs::last_write_time(entry.path(), time - std::chrono::minutes(1), error);
+  }
+}
+
 Difference difference(const std::string&, const Snapshot& before, const Snapshot& after) {
   Difference found;
   for (const auto& [path, state] : before) {

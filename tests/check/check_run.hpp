@@ -31,6 +31,10 @@ struct EntryState {
 };
 using Snapshot = std::map<std::string, EntryState>;
 Snapshot snapshot(const std::string& directory);
+// Sets every file's time a minute back, so that a run that writes a file
+// with the bytes it had is still seen to write it, however coarse the
+// host's clock of file times (wine's is).
+void ageFiles(const std::string& directory);
 
 struct Difference {
   std::vector<std::string> created, deleted, written;  // host paths
