@@ -70,6 +70,8 @@ std::string_view unpaddedPath(std::string_view path, std::string& scratch) {
   return scratch;
 }
 
+bool sameUnpaddedComponent(std::string_view a, std::string_view b) { return unpaddedParts(a) == unpaddedParts(b); }
+
 bool sameUnpadded(std::string_view a, std::string_view b) {
   std::size_t inA = 0;
   std::size_t inB = 0;

@@ -50,6 +50,11 @@ Outcome<HostLines> readHostLines(FileContext& files) {
   return lines;
 }
 
+Outcome<HostLines> readHostLines(FileContext& files, std::optional<HostLines>& kept) {
+  if (kept) return std::move(*kept);
+  return readHostLines(files);
+}
+
 Outcome<float> readUserLevel(FileContext& files, const Text& usersPath, float userRecordNumber) {
   std::array<std::uint8_t, kUserRecordLength> userRecord{};
   TIERCOPY_TRY(openRecordFile(files, usersPath, kChannel, kUserRecordLength));

@@ -92,6 +92,11 @@ Outcome<ConfigTable> loadConfigTable(FileContext& files) {
   return table;
 }
 
+Outcome<ConfigTable> loadConfigTable(FileContext& files, std::optional<ConfigTable>& kept) {
+  if (kept) return std::move(*kept);
+  return loadConfigTable(files);
+}
+
 Status sortConfigTable(ConfigTable& table) {
   const float limit = table.count;
   for (float i = 2.0f; i <= limit; i += 1.0f) {

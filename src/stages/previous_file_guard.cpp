@@ -34,6 +34,7 @@ Status afterFailedRead(FileContext& files, const Failure& failure) {
 // Whether a name the run uses leads where the previous name does; one that
 // cannot be normalised leads nowhere.
 Outcome<bool> leadsTo(FileContext& files, std::string_view name, const std::string& previous) {
+  if (!mayLeadTo(name, previous)) return false;
   auto normalised = normaliseName(name, NameUse::Open, files.host);
   if (!normalised.ok()) {
     TIERCOPY_TRY(unlessShortOfMemory(normalised.error()));
@@ -42,7 +43,8 @@ Outcome<bool> leadsTo(FileContext& files, std::string_view name, const std::stri
   return leadToOneFile(normalised.value(), previous);
 }
 
-Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const std::string& previous) {
+Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const std::string& previous,
+                             GuardReads& reads) {
   ConfigTable table;
   auto read = [&]() -> Status {
     TIERCOPY_TRY(openForInput(files, kConfigFile, kChannel));
@@ -50,7 +52,12 @@ Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const s
     return closeChannel(files, kChannel);
   };
   // The names read before a failure are guarded all the same.
-  if (Status status = read(); !status.ok()) TIERCOPY_TRY(afterFailedRead(files, status.error()));
+  if (Status status = read(); !status.ok()) {
+    TIERCOPY_TRY(afterFailedRead(files, status.error()));
+  } else if (table.count != 0.0f) {
+    // A count of 0 ends the run with the table's channel open: that load reads it itself.
+    reads.table = table;
+  }
   for (const Text& name : table.names) {
     if (name.empty()) continue;
     auto path = templatePath(prefixLine, name);
@@ -64,7 +71,7 @@ Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const s
   return false;
 }
 
-Outcome<bool> namesANodeFile(FileContext& files, const std::string& previous) {
+Outcome<bool> namesANodeFile(FileContext& files, const std::string& previous, GuardReads& reads) {
   for (const char* name : {kCallerFile, kHostConfigFile, kConfigFile, kErrorLog}) {
     TIERCOPY_TAKE(const bool same, leadsTo(files, name, previous));
     if (same) return true;
@@ -74,18 +81,19 @@ Outcome<bool> namesANodeFile(FileContext& files, const std::string& previous) {
     TIERCOPY_TRY(afterFailedRead(files, lines.error()));
     return false;
   }
-  TIERCOPY_TAKE(const bool users, leadsTo(files, lines.value().usersPath, previous));
+  const HostLines& read = reads.hostLines.emplace(std::move(lines).value());
+  TIERCOPY_TAKE(const bool users, leadsTo(files, read.usersPath, previous));
   if (users) return true;
-  return namesATemplate(files, lines.value().prefixLine, previous);
+  return namesATemplate(files, read.prefixLine, previous, reads);
 }
 
 }  // namespace
 
-Status refuseNodeFile(FileContext& files, std::string_view previousName, CallSite where) {
+Status refuseNodeFile(FileContext& files, std::string_view previousName, GuardReads& reads, CallSite where) {
   auto previous = normaliseName(previousName, NameUse::Open, files.host, where);
   // A name that cannot be normalised fails at the open that follows.
   if (!previous.ok()) return unlessShortOfMemory(previous.error());
-  TIERCOPY_TAKE(const bool guarded, namesANodeFile(files, previous.value()));
+  TIERCOPY_TAKE(const bool guarded, namesANodeFile(files, previous.value(), reads));
   if (guarded) return fail(errors::PathFileAccessError, where);
   return {};
 }

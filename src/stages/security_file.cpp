@@ -19,6 +19,11 @@ constexpr int kTemplateChannel = 2;
 }  // namespace
 
 Status cleanUpPreviousFile(FileContext& files) {
+  GuardReads reads;
+  return cleanUpPreviousFile(files, reads);
+}
+
+Status cleanUpPreviousFile(FileContext& files, GuardReads& reads) {
   TIERCOPY_TRY(openForAppend(files, kPreviousFileRecord, kRecordChannel));
   TIERCOPY_TAKE(const std::int32_t length, fileLength(files, kRecordChannel));
   if (length == 0) return closeChannel(files, kRecordChannel);
@@ -26,7 +31,7 @@ Status cleanUpPreviousFile(FileContext& files) {
   TIERCOPY_TRY(openForInput(files, kPreviousFileRecord, kRecordChannel));
   TIERCOPY_TAKE(const Text previousName, readLine(files, kRecordChannel));
   TIERCOPY_TRY(closeChannel(files, kRecordChannel));
-  TIERCOPY_TRY(refuseNodeFile(files, previousName));
+  TIERCOPY_TRY(refuseNodeFile(files, previousName, reads));
   // Recreates a file that is already gone, so that the delete finds it.
   TIERCOPY_TRY(openForAppend(files, previousName, kRecordChannel));
   TIERCOPY_TRY(closeChannel(files, kRecordChannel));

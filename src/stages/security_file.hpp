@@ -5,6 +5,7 @@
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/previous_file_guard.hpp"
 
 namespace tiercopy::stages {
 
@@ -21,6 +22,8 @@ runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, c
                                               const runtime::Text& templateName);
 
 runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
+// The same, leaving what the guard read whole for the stages after it.
+runtime::Status cleanUpPreviousFile(runtime::FileContext& files, GuardReads& reads);
 runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console,
                                   const runtime::Text& prefixLine, const runtime::Text& levelText,
                                   const runtime::Text& templateName);

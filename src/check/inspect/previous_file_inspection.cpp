@@ -28,7 +28,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   Section section{"previous-file", "OLDFILE.$$$ (the previous security file)", {}, {}};
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
   node.keep("OLDFILE.$$$", record);
-  StageTrial cleanUp = tryStage(node.files, kChannel, stages::cleanUpPreviousFile);
+  StageTrial cleanUp = tryStage(node.files, kChannel, [](FileContext& files) { return stages::cleanUpPreviousFile(files); });
   if (auto refusal = hostUserRefusal(node, record, kPreviousFileRecord)) section.findings.push_back(*refusal);
 
   if (!record.exists() || (record.isFile() && record.facts->size == 0)) {

@@ -104,4 +104,18 @@ bool leadToOneFile(std::string_view a, std::string_view b) {
   return platform::sameUnpadded(a, b);
 }
 
+bool mayLeadTo(std::string_view name, std::string_view normalised) {
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  std::size_t start = name.size();
+  while (start > 0 && !isSeparator(name[start - 1])) --start;
+  const std::string_view last = name.substr(start);
+  // "." and ".." take their component from further up.
+  if (last.empty() || last == "." || last == "..") return true;
+  char shaped[platform::kMaxShapedLength];
+  const std::size_t length = platform::shapeComponentInto(last, shaped);
+  // A component without a shape makes the name fail to normalise.
+  if (length == 0) return false;
+  return platform::sameUnpaddedComponent({shaped, length}, normalised.substr(normalised.rfind('\\') + 1));
+}
+
 }  // namespace tiercopy::runtime

@@ -22,6 +22,10 @@ Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform:
 // blanks that end it or its extension, so "USERS  " is the file USERS.
 bool leadToOneFile(std::string_view a, std::string_view b);
 
+// Whether a name, normalised, may lead where a normalised name does: false
+// when their last components differ, told without normalising the name.
+bool mayLeadTo(std::string_view name, std::string_view normalised);
+
 // KYBD: SCRN: CONS: COM1: COM2: LPT1: LPT2: LPT3: PIPE: and what follows.
 bool isDeviceName(std::string_view name);
 
