@@ -1,6 +1,7 @@
 #include "runtime/channels/field_reader.hpp"
 
 #include "runtime/channels/byte_reader.hpp"
+#include "runtime/channels/text_assembly.hpp"
 #include "runtime/failures/memory_check.hpp"
 #include "runtime/values/number_field.hpp"
 
@@ -10,35 +11,38 @@ namespace {
 
 constexpr std::size_t kMaxFieldLength = 32766;
 
-class FieldScanner {
+// The field rules, from the blanks before a field on: a number field, or a
+// text field, quoted or not.
+class FieldScan final : public TextScan {
  public:
-  FieldScanner(FileContext& files, Channel& channel, CallSite where)
-      : files_(files), channel_(channel), where_(where) {}
+  FieldScan(FileContext& files, Channel& channel, bool number, CallSite where)
+      : files_(files), channel_(channel), number_(number), where_(where) {}
 
-  Status scanNumber(std::string& field) {
-    field.clear();
+  Status into(TextAssembly& field) override { return number_ ? scanNumber(field) : scanText(field); }
+
+ private:
+  Status scanNumber(TextAssembly& field) {
     TIERCOPY_TAKE(int byte, firstByte());
     int previous = -1;
     while (byte != kEndOfData) {
       if (byte == ',') return {};
       if (byte == '\r' && previous != '\n') return finishLineEnd(files_, channel_, where_);
       if (byte == ' ') break;
-      if (byte != 0 && byte != '\r') TIERCOPY_TRY(collect(field, byte));
+      if (byte != 0 && byte != '\r') TIERCOPY_TRY(field.add(byte));
       if (byte != 0) previous = byte;
       TIERCOPY_TAKE(byte, take());
     }
     return finishAfterField();
   }
 
-  Status scanText(std::string& field) {
-    field.clear();
+  Status scanText(TextAssembly& field) {
     TIERCOPY_TAKE(int byte, firstByte());
     if (byte == '"') {
-      TIERCOPY_TRY(collect(field, byte));
+      TIERCOPY_TRY(field.add(byte));
       for (;;) {
         TIERCOPY_TAKE(byte, take());
         if (byte == kEndOfData || byte == '"') break;
-        if (byte != 0) TIERCOPY_TRY(collect(field, byte));
+        if (byte != 0) TIERCOPY_TRY(field.add(byte));
       }
       return finishAfterField();
     }
@@ -46,14 +50,13 @@ class FieldScanner {
     while (byte != kEndOfData) {
       if (byte == ',') return {};
       if (byte == '\r' && previous != '\n') return finishLineEnd(files_, channel_, where_);
-      if (byte != 0 && byte != '\n' && byte != '\r') TIERCOPY_TRY(collect(field, byte));
+      if (byte != 0 && byte != '\n' && byte != '\r') TIERCOPY_TRY(field.add(byte));
       if (byte != 0) previous = byte;
       TIERCOPY_TAKE(byte, take());
     }
     return {};
   }
 
- private:
   Outcome<int> take() { return takeByte(files_, channel_, where_); }
 
   Outcome<int> firstByte() {
@@ -63,13 +66,6 @@ class FieldScanner {
     }
     if (byte == kEndOfData) return fail(errors::InputPastEnd, where_);
     return byte;
-  }
-
-  Status collect(std::string& field, int byte) {
-    if (field.size() == kMaxFieldLength) return fail(errors::IllegalFunctionCall, where_);
-    TIERCOPY_TRY(makeRoom(field, field.size() + 1, where_));
-    field += static_cast<char>(byte);
-    return {};
   }
 
   // After a blank, the end of data or a closing quotation mark.
@@ -86,24 +82,33 @@ class FieldScanner {
 
   FileContext& files_;
   Channel& channel_;
+  bool number_;
   CallSite where_;
 };
+
+// The text of a scanned text field takes the field's own block: a long
+// one is never held twice.
+void takeTextValue(std::string& field, Text& target) {
+  const std::string_view value = textFieldValue(field);
+  const std::size_t start = static_cast<std::size_t>(value.data() - field.data());
+  field.erase(start + value.size());
+  field.erase(0, start);
+  target.swap(field);
+}
 
 Status readFields(FileContext& files, int channel, std::initializer_list<FieldTarget> targets,
                   std::vector<std::string>* scanned, CallSite where) {
   TIERCOPY_TRY(checkMemory(where));
   TIERCOPY_TAKE(Channel* input, readableChannel(files, channel, where));
-  FieldScanner scanner(files, *input, where);
   std::string field;
   for (const auto& target : targets) {
-    TIERCOPY_TRY(target.number != nullptr ? scanner.scanNumber(field) : scanner.scanText(field));
+    FieldScan scan(files, *input, target.number != nullptr, where);
+    TIERCOPY_TRY(assemble(*input, field, kMaxFieldLength, scan, where));
     if (scanned != nullptr) scanned->push_back(field);
     if (target.number != nullptr) {
       TIERCOPY_TAKE(*target.number, convertNumberField(field, where));
     } else {
-      const std::string_view value = textFieldValue(field);
-      TIERCOPY_TRY(makeRoom(*target.text, value.size(), where));
-      target.text->assign(value);
+      takeTextValue(field, *target.text);
     }
   }
   return {};

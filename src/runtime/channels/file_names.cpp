@@ -1,5 +1,6 @@
 #include "runtime/channels/file_names.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/ascii.hpp"
@@ -23,8 +24,22 @@ bool badBytes(std::string_view bytes, NameUse use) {
   return false;
 }
 
-// What the name can grow to: a point may be inserted into each component.
-std::size_t longestNormalised(std::size_t directory, std::size_t rest) { return 3 + directory + rest + rest / 9 + 6; }
+// What the name can grow to: each component takes a separator and at most
+// one eight-and-three name, so a long name that DOS refuses asks for no
+// more room than a short one.
+std::size_t longestNormalised(std::size_t directory, std::string_view rest) {
+  std::size_t longest = 3 + directory;
+  std::size_t component = 0;
+  for (char c : rest) {
+    if (isSeparator(c)) {
+      longest += 1 + std::min(component + 1, platform::kMaxShapedLength);
+      component = 0;
+    } else {
+      ++component;
+    }
+  }
+  return longest + 1 + std::min(component + 1, platform::kMaxShapedLength);
+}
 
 }  // namespace
 
@@ -63,13 +78,13 @@ Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform:
     auto directory = host.currentDirectory(drive);
     if (!directory) return fail(errors::DeviceUnavailable, where);
     if (badBytes(*directory, use)) return fail(errors::BadFileName, where);
-    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(directory->size(), rest.size()), where));
+    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(directory->size(), rest), where));
     if (!directory->empty()) {
       normalised += '\\';
       normalised += *directory;
     }
   } else {
-    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(0, rest.size()), where));
+    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(0, rest), where));
     tail.remove_prefix(1);
   }
   if (badBytes(tail, use)) return fail(errors::BadFileName, where);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/channels/byte_reader.hpp"
+#include "runtime/channels/text_assembly.hpp"
 #include "runtime/failures/memory_check.hpp"
 
 namespace tiercopy::runtime {
@@ -13,7 +14,7 @@ constexpr std::size_t kMaxLineLength = 32766;
 
 // Moves the bytes that need no rule, up to the next CR, NUL byte or
 // end-of-text mark in the buffer, into the line at once.
-Status takePlainRun(Channel& channel, Text& line, int& previous, CallSite where) {
+Status takePlainRun(Channel& channel, TextAssembly& line, int& previous) {
   const std::size_t position = channel.position;
   if (position >= channel.fill) return {};
   const std::uint8_t* buffer = channel.buffer.data();
@@ -28,13 +29,36 @@ Status takePlainRun(Channel& channel, Text& line, int& previous, CallSite where)
   const void* cr = std::memchr(buffer + position, '\r', channel.plainEnd - position);
   const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr) - buffer) : channel.plainEnd;
   if (end == position) return {};
-  if (line.size() + (end - position) > kMaxLineLength) return fail(errors::IllegalFunctionCall, where);
-  TIERCOPY_TRY(makeRoom(line, line.size() + (end - position), where));
-  line.append(reinterpret_cast<const char*>(buffer + position), end - position);
+  TIERCOPY_TRY(line.add(reinterpret_cast<const char*>(buffer + position), end - position));
   previous = buffer[end - 1];
   channel.position = end;
   return {};
 }
+
+// The line rules, from the first byte of a line on.
+class LineScan final : public TextScan {
+ public:
+  LineScan(FileContext& files, Channel& channel, CallSite where) : files_(files), channel_(channel), where_(where) {}
+
+  Status into(TextAssembly& line) override {
+    int previous = -1;
+    for (;;) {
+      TIERCOPY_TRY(takePlainRun(channel_, line, previous));
+      TIERCOPY_TAKE(const int byte, takeByte(files_, channel_, where_));
+      if (byte == kEndOfData) return {};
+      if (byte == '\r' && previous != '\n') return finishLineEnd(files_, channel_, where_);
+      if (byte != 0) {
+        TIERCOPY_TRY(line.add(byte));
+        previous = byte;
+      }
+    }
+  }
+
+ private:
+  FileContext& files_;
+  Channel& channel_;
+  CallSite where_;
+};
 
 }  // namespace
 
@@ -57,24 +81,8 @@ Status readLineInto(FileContext& files, int number, Text& line, CallSite where) 
   TIERCOPY_TAKE(const int first, takeByte(files, channel, where));
   if (first == kEndOfData) return fail(errors::InputPastEnd, where);
   putBack(channel);
-  line.clear();
-  int previous = -1;
-  for (;;) {
-    TIERCOPY_TRY(takePlainRun(channel, line, previous, where));
-    TIERCOPY_TAKE(const int byte, takeByte(files, channel, where));
-    if (byte == kEndOfData) break;
-    if (byte == '\r' && previous != '\n') {
-      TIERCOPY_TRY(finishLineEnd(files, channel, where));
-      break;
-    }
-    if (byte != 0) {
-      if (line.size() == kMaxLineLength) return fail(errors::IllegalFunctionCall, where);
-      TIERCOPY_TRY(makeRoom(line, line.size() + 1, where));
-      line += static_cast<char>(byte);
-      previous = byte;
-    }
-  }
-  return {};
+  LineScan scan(files, channel, where);
+  return assemble(channel, line, kMaxLineLength, scan, where);
 }
 
 Outcome<Text> readLine(FileContext& files, int number, CallSite where) {

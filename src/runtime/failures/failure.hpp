@@ -16,6 +16,7 @@ inline constexpr std::uint16_t Overflow = 6;
 inline constexpr std::uint16_t OutOfMemory = 7;
 inline constexpr std::uint16_t SubscriptOutOfRange = 9;
 inline constexpr std::uint16_t TypeMismatch = 13;
+inline constexpr std::uint16_t OutOfStringSpace = 14;
 inline constexpr std::uint16_t DeviceFault = 25;
 inline constexpr std::uint16_t InternalError = 51;
 inline constexpr std::uint16_t BadFileNameOrNumber = 52;

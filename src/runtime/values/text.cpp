@@ -6,15 +6,27 @@
 
 namespace tiercopy::runtime {
 
-Status growText(Text& text, std::size_t size, CallSite where) {
-  // Grows as the string itself would, so a text growing byte by byte asks seldom.
-  const std::size_t wanted = size > 2 * text.capacity() ? size : 2 * text.capacity();
-  // The block is asked for where a refusal can be told, then handed back for
-  // the string to take at once.
-  void* probe = platform::allocateFailable(wanted + 1);
-  if (probe == nullptr) return fail(errors::OutOfMemory, where);
+Status growBuffer(Text& buffer, std::size_t size, std::uint16_t number, CallSite where) {
+  // Each block is asked for where a refusal can be told, then handed back
+  // for the string to take at once. Doubling, as the string itself grows,
+  // keeps a buffer growing byte by byte from asking often; where the doubled
+  // block is not to be had, the room asked for will do.
+  const std::size_t doubled = 2 * buffer.capacity();
+  if (size < doubled) {
+    if (void* probe = platform::allocateFailable(doubled + 1)) {
+      ::operator delete(probe);
+      buffer.reserve(doubled);
+      return {};
+    }
+  }
+  void* probe = platform::allocateFailable(size + 1);
+  if (probe == nullptr) return fail(number, where);
   ::operator delete(probe);
-  text.reserve(wanted);
+  // A fresh string, since reserve on this one would double all the same.
+  Text grown;
+  grown.reserve(size);
+  grown.append(buffer);
+  buffer.swap(grown);
   return {};
 }
 
@@ -52,7 +64,7 @@ Outcome<std::int16_t> characterCode(std::string_view text, CallSite where) {
 Outcome<Text> repeatedText(std::int16_t count, std::string_view text, CallSite where) {
   if (text.empty() || count < 0) return fail(errors::IllegalFunctionCall, where);
   Text repeated;
-  TIERCOPY_TRY(makeRoom(repeated, static_cast<std::size_t>(count), where));
+  TIERCOPY_TRY(makeTextRoom(repeated, static_cast<std::size_t>(count), where));
   repeated.assign(static_cast<std::size_t>(count), text.front());
   return repeated;
 }
@@ -60,7 +72,7 @@ Outcome<Text> repeatedText(std::int16_t count, std::string_view text, CallSite w
 Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where) {
   if (a.size() + b.size() > kMaxTextLength) return fail(errors::IllegalFunctionCall, where);
   Text joined;
-  TIERCOPY_TRY(makeRoom(joined, a.size() + b.size(), where));
+  TIERCOPY_TRY(makeTextRoom(joined, a.size() + b.size(), where));
   joined.append(a);
   joined.append(b);
   return joined;

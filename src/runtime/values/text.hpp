@@ -15,12 +15,18 @@ using Text = std::string;
 
 inline constexpr std::size_t kMaxTextLength = 32767;
 
-// Room for size bytes in a text whose length comes from a file, taken so
-// that a system without the memory gives 7 (as a value, not a crash).
-Status growText(Text& text, std::size_t size, CallSite where);
-inline Status makeRoom(Text& text, std::size_t size, CallSite where = CallSite::current()) {
+// Room for size bytes in a buffer whose length comes from a file, taken so
+// that a system without the memory fails as a value, not a crash: 7 for a
+// buffer that is no text value (a name being normalised), 14 for a text
+// value, when the store of texts has no room.
+Status growBuffer(Text& buffer, std::size_t size, std::uint16_t number, CallSite where);
+inline Status makeRoom(Text& buffer, std::size_t size, CallSite where = CallSite::current()) {
+  if (size <= buffer.capacity()) return {};
+  return growBuffer(buffer, size, errors::OutOfMemory, where);
+}
+inline Status makeTextRoom(Text& text, std::size_t size, CallSite where = CallSite::current()) {
   if (size <= text.capacity()) return {};
-  return growText(text, size, where);
+  return growBuffer(text, size, errors::OutOfStringSpace, where);
 }
 
 // Views of a text without its trailing or leading blanks.
