@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Benchmarks a logon in a headless DOSBox: the example node's $$LOGON.BAT
-# with TIERCOPY.EXE, the same logon through TIERCOPY.BAT and tiercopy-bridge,
-# and DOSBox running an empty batch (the cost of DOSBox itself). Wall times
-# of whole DOSBox sessions, start-up included. It only reports.
+# Benchmarks a logon in a headless DOSBox as a sysop's DOSBox runs it: the
+# example node's $$LOGON.BAT with TIERCOPY.EXE, and the same logon through
+# TIERCOPY.BAT and tiercopy-bridge. A session runs N logons; the same
+# session with N empty lines instead gives DOSBox's own start and end, so
+# that (logons - empty) / N is the batch time of one logon. Rows at DOSBox's
+# default cycles (auto: 3,000 instructions a millisecond in real mode, so
+# there the time is the program's instruction count) and at cycles=max.
+# Also the size of TIERCOPY.EXE. It only reports.
+#
+#   DOS_LOGONS=20   logons (and empty lines) in one session
+#   DOS_RUNS=5      sessions per figure; their medians are taken
+#   DOS_CYCLES="auto max"   the cycles settings, one row group each
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${DOS_RUNS:-7}
+runs=${DOS_RUNS:-5}
+logons=${DOS_LOGONS:-20}
+settings=${DOS_CYCLES:-auto max}
 command -v dosbox >/dev/null || { echo; echo "DOS logon: skipped, dosbox is not installed"; exit 0; }
 build="$root/build/program"
 (cd "$root" && cmake --preset dos >/dev/null && cmake --build --preset dos -j 6 >/dev/null)
@@ -14,20 +24,25 @@ exe=$root/build/dos/TIERCOPY.EXE
 work=$(mktemp -d /tmp/benchdosXXX)
 bridge_pid=
 trap '[ -z "$bridge_pid" ] || kill "$bridge_pid" 2>/dev/null; rm -rf "$work"' EXIT
-row() { printf '| %-52s | %12s | %s\n' "$1" "$2" "$3"; }
+row() { printf '| %-14s | %-48s | %10s | %s\n' "$1" "$2" "$3" "$4"; }
 
-# Median wall time in milliseconds of a DOSBox session, its lines run in C:\PCB\NODE1.
-session_ms() {  # drive lines...
-  local drive=$1 times=()
-  shift
+# Median wall time in milliseconds of a DOSBox session whose lines run in C:\PCB\NODE1.
+session_ms() {  # cycles drive lines...
+  local cycles=$1 drive=$2 times=()
+  shift 2
   for _ in $(seq "$runs"); do
     local start end
     start=$(date +%s%N)
-    bash "$root/scripts/dosbox.sh" -m "c=$drive" -w 'C:\PCB\NODE1' -o "$work/y" -p "$exe" -- "$@" >/dev/null
+    bash "$root/scripts/dosbox.sh" -c "$cycles" -m "c=$drive" -w 'C:\PCB\NODE1' -o "$work/y" -p "$exe" -- "$@" >/dev/null
     end=$(date +%s%N)
     times+=($(((end - start) / 1000000)))
   done
   printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+}
+# N copies of a line.
+lines() { local i; for ((i = 0; i < logons; i++)); do printf '%s\n' "$1"; done; }
+per_logon() {  # session-ms empty-ms
+  awk -v s="$1" -v e="$2" -v n="$logons" 'BEGIN { printf "%.1f", (s - e) / n }'
 }
 
 cp -R "$root/examples/node/C" "$work/exe"
@@ -35,27 +50,36 @@ cp -R "$root/examples/node/C" "$work/bridge"
 cp "$root/examples/dos/TIERCOPY.BAT" "$work/bridge/PCB/TIERCOPY.BAT"
 printf '@ECHO OFF\r\nCALL C:\\PCB\\TIERCOPY\r\n' >"$work/bridge/PCB/NODE1/\$\$LOGON.BAT"
 cp -R "$root/examples/node/C" "$work/empty"
+mapfile -t logon_lines < <(lines 'CALL $$LOGON.BAT')
+mapfile -t empty_lines < <(lines '')
 
 echo
-echo "A logon in DOSBox: medians of $runs whole DOSBox sessions, in milliseconds."
+code=$((16#$(objdump -h "$exe.elf" | awk '$2 == ".text" { print $3 }')))
+echo "TIERCOPY.EXE: $(stat -c %s "$exe") bytes, its code segment $code bytes ($(awk -v c="$code" 'BEGIN { printf "%.3f", c / 65536 }') of 64 KiB)."
 echo
-row "case" "median ms" "note"
-row "----" "---------" "----"
-empty=$(session_ms "$work/empty" 'REM nothing')
-row "DOSBox running an empty batch" "$empty" "DOSBox's own start and end"
-with_exe=$(session_ms "$work/exe" 'CALL $$LOGON.BAT')
-row "\$\$LOGON.BAT with TIERCOPY.EXE" "$with_exe" "+$((with_exe - empty)) over the empty batch"
+echo "A logon in DOSBox: $logons logons in one session less $logons empty lines, per logon;"
+echo "medians of $runs sessions each, in milliseconds of wall time."
+echo
+row "DOSBox cycles" "case" "ms" "note"
+row "-------------" "----" "--" "----"
 if [ -x "$build/tiercopy-bridge" ]; then
   "$build/tiercopy-bridge" --drive "C=$work/bridge" "$work/bridge/PCB/NODE1" 2>"$work/bridge.log" &
   bridge_pid=$!
   until grep -q serving "$work/bridge.log"; do sleep 0.05; done
-  with_bridge=$(session_ms "$work/bridge" 'CALL $$LOGON.BAT')
-  row "\$\$LOGON.BAT with TIERCOPY.BAT and tiercopy-bridge" "$with_bridge" "+$((with_bridge - empty)) over the empty batch"
-  kill "$bridge_pid"
-  wait "$bridge_pid" 2>/dev/null || true
-  bridge_pid=
-else
-  row "\$\$LOGON.BAT with TIERCOPY.BAT and tiercopy-bridge" "-" "no $build/tiercopy-bridge"
 fi
-[ -f "$work/exe/PCB/GEN/20" ] && [ -f "$work/bridge/PCB/GEN/20" ] ||
+for cycles in $settings; do
+  empty=$(session_ms "$cycles" "$work/empty" "${empty_lines[@]}")
+  row "$cycles" "a session of $logons empty lines" "$empty" "DOSBox's own start and end"
+  with_exe=$(session_ms "$cycles" "$work/exe" "${logon_lines[@]}")
+  row "$cycles" "\$\$LOGON.BAT with TIERCOPY.EXE, per logon" "$(per_logon "$with_exe" "$empty")" \
+    "session $with_exe"
+  if [ -n "$bridge_pid" ]; then
+    with_bridge=$(session_ms "$cycles" "$work/bridge" "${logon_lines[@]}")
+    row "$cycles" "\$\$LOGON.BAT with TIERCOPY.BAT and the bridge, per logon" "$(per_logon "$with_bridge" "$empty")" \
+      "session $with_bridge"
+  else
+    row "$cycles" "\$\$LOGON.BAT with TIERCOPY.BAT and the bridge, per logon" "-" "no $build/tiercopy-bridge"
+  fi
+done
+[ -f "$work/exe/PCB/GEN/20" ] && { [ -z "$bridge_pid" ] || [ -f "$work/bridge/PCB/GEN/20" ]; } ||
   echo "(a logon did not write C:\\PCB\\GEN\\20: the figures above are not of complete runs)"
