@@ -35,7 +35,7 @@ Status afterFailedRead(FileContext& files, const Failure& failure) {
 // cannot be normalised leads nowhere.
 Outcome<bool> leadsTo(FileContext& files, std::string_view name, const std::string& previous) {
   if (!mayLeadTo(name, previous)) return false;
-  auto normalised = normaliseName(name, NameUse::Open, files.host);
+  auto normalised = normaliseName(name, NameUse::Open, files);
   if (!normalised.ok()) {
     TIERCOPY_TRY(unlessShortOfMemory(normalised.error()));
     return false;
@@ -52,13 +52,14 @@ Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const s
     return closeChannel(files, kChannel);
   };
   // The names read before a failure are guarded all the same.
+  const ConfigTable* guarded = &table;
   if (Status status = read(); !status.ok()) {
     TIERCOPY_TRY(afterFailedRead(files, status.error()));
   } else if (table.count != 0.0f) {
     // A count of 0 ends the run with the table's channel open: that load reads it itself.
-    reads.table = table;
+    guarded = &reads.table.emplace(std::move(table));
   }
-  for (const Text& name : table.names) {
+  for (const Text& name : guarded->names) {
     if (name.empty()) continue;
     auto path = templatePath(prefixLine, name);
     if (!path.ok()) {
@@ -90,7 +91,7 @@ Outcome<bool> namesANodeFile(FileContext& files, const std::string& previous, Gu
 }  // namespace
 
 Status refuseNodeFile(FileContext& files, std::string_view previousName, GuardReads& reads, CallSite where) {
-  auto previous = normaliseName(previousName, NameUse::Open, files.host, where);
+  auto previous = normaliseName(previousName, NameUse::Open, files, where);
   // A name that cannot be normalised fails at the open that follows.
   if (!previous.ok()) return unlessShortOfMemory(previous.error());
   TIERCOPY_TAKE(const bool guarded, namesANodeFile(files, previous.value(), reads));

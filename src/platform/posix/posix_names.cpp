@@ -70,7 +70,8 @@ Result<PosixNames::Target> PosixNames::locate(const std::string& path) {
   // The directories along the working directory are looked up by the rules:
   // their host names are seldom their DOS forms, so their exact spelling
   // would only fail first.
-  std::size_t settled = resolver_.knownPrefix(directory).first;
+  const auto [known, knownHost] = resolver_.knownPrefix(directory);
+  std::size_t settled = known;
   if (const auto& links = drives_.workingLinks()) {
     for (const auto& link : *links) {
       const std::size_t size = link.dos.size();
@@ -81,9 +82,13 @@ Result<PosixNames::Target> PosixNames::locate(const std::string& path) {
   std::string scratch;
   const std::string_view rest = unpaddedPath(dos.substr(settled + 1), scratch);
   if (rest.empty() || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos) return resolve(path);
-  auto base = resolver_.hostDirectory(directory.substr(0, settled));
-  if (!base.ok()) return base.cause();
-  Target target{joinDosRest(tree_, *base.value(), rest), 0, false};
+  const std::string* base = knownHost;
+  if (base == nullptr || settled != known) {
+    auto found = resolver_.hostDirectory(directory.substr(0, settled));
+    if (!found.ok()) return found.cause();
+    base = found.value();
+  }
+  Target target{joinDosRest(tree_, *base, rest), 0, false};
   target.parentEnd = target.host.rfind('/');
   target.checked = rest.find('\\') == std::string_view::npos && hasOneHostSpelling(rest);
   return target;

@@ -27,9 +27,7 @@ Outcome<int> takeByteFromFile(FileContext& files, Channel& channel, CallSite whe
   return int{byte};
 }
 
-void putBack(Channel& channel) { --channel.position; }
-
-Status finishLineEnd(FileContext& files, Channel& channel, CallSite where) {
+Status finishLineEndFromFile(FileContext& files, Channel& channel, CallSite where) {
   TIERCOPY_TAKE(const int next, takeByte(files, channel, where));
   if (next != '\n' && next != kEndOfData) putBack(channel);
   return {};

@@ -22,10 +22,24 @@ inline Outcome<int> takeByte(FileContext& files, Channel& channel, CallSite wher
   return takeByteFromFile(files, channel, where);
 }
 // Puts back the byte that the last takeByte returned.
-void putBack(Channel& channel);
+inline void putBack(Channel& channel) { --channel.position; }
+
+// finishLineEnd's slow path: at the end of the buffer or at a mark.
+Status finishLineEndFromFile(FileContext& files, Channel& channel, CallSite where);
+
 // After a CR that ends a line or a field: an LF goes with it, the end of
 // data is left alone, any other byte is put back.
-Status finishLineEnd(FileContext& files, Channel& channel, CallSite where);
+inline Status finishLineEnd(FileContext& files, Channel& channel, CallSite where) {
+  if (channel.moreInput && channel.position < channel.fill) {
+    const std::uint8_t next = channel.buffer[channel.position];
+    if (next == '\n') {
+      ++channel.position;
+      return {};
+    }
+    if (next != kEndOfTextMark) return {};
+  }
+  return finishLineEndFromFile(files, channel, where);
+}
 
 // The file offset of the next byte that takeByte would look at.
 inline std::uint32_t readPosition(const Channel& channel) {

@@ -8,7 +8,7 @@ namespace tiercopy::runtime {
 
 Status deleteFile(FileContext& files, std::string_view name, CallSite where) {
   TIERCOPY_TRY(checkMemory(where));
-  TIERCOPY_TAKE(const std::string normalised, normaliseName(name, NameUse::Delete, files.host, where));
+  TIERCOPY_TAKE(const std::string normalised, normaliseName(name, NameUse::Delete, files, where));
   auto split = normalised.rfind('\\');
   std::string directory = normalised.substr(0, split == 2 ? 3 : split);
   std::string pattern = normalised.substr(split + 1);

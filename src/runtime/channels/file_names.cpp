@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/ascii.hpp"
 #include "platform/blank_padding.hpp"
@@ -47,15 +48,29 @@ bool isDeviceName(std::string_view name) {
   static constexpr std::array<std::string_view, 9> kDevices{"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                                             "LPT1", "LPT2", "LPT3", "PIPE"};
   if (name.size() < 5 || name[4] != ':') return false;
-  std::string head;
-  for (char c : name.substr(0, 4)) head += platform::upperAscii(c);
+  char head[4];
+  for (std::size_t i = 0; i < 4; ++i) head[i] = platform::upperAscii(name[i]);
   for (auto device : kDevices) {
-    if (head == device) return true;
+    if (std::string_view(head, 4) == device) return true;
   }
   return false;
 }
 
-Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform::Files& host, CallSite where) {
+namespace {
+
+// The current directory of a drive, from what the run already knows or from the host.
+struct Directory {
+  std::optional<std::string> asked;  // when the host was asked
+  const CurrentPlace* kept = nullptr;
+  std::string_view text() const { return kept != nullptr ? std::string_view(kept->directory) : *asked; }
+  bool bad(NameUse use) const {
+    if (kept == nullptr) return badBytes(*asked, use);
+    return kept->forbidden || (use == NameUse::Open && kept->wildcards);
+  }
+};
+
+Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform::Files& host, CurrentPlace* place,
+                                   CallSite where) {
   if (name.empty()) return fail(use == NameUse::Open ? errors::BadFileNameOrNumber : errors::FileNotFound, where);
 
   char drive;
@@ -64,55 +79,89 @@ Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform:
     drive = platform::upperAscii(name[0]);
     rest = name.substr(2);
   } else {
-    auto current = host.currentDrive();
-    if (!current) return fail(errors::DeviceUnavailable, where);
-    drive = *current;
+    if (place == nullptr || place->drive == 0) {
+      auto current = host.currentDrive();
+      if (!current) return fail(errors::DeviceUnavailable, where);
+      if (place != nullptr) place->drive = *current;
+      drive = *current;
+    } else {
+      drive = place->drive;
+    }
     rest = name;
   }
   if (drive < 'A' || drive > 'Z') return fail(errors::DeviceUnavailable, where);
 
   // The current directory comes in DOS form already: it is checked, not shaped again.
-  std::string normalised{drive, ':'};
+  std::string normalised;
   std::string_view tail = rest;
   if (rest.empty() || !isSeparator(rest.front())) {
-    auto directory = host.currentDirectory(drive);
-    if (!directory) return fail(errors::DeviceUnavailable, where);
-    if (badBytes(*directory, use)) return fail(errors::BadFileName, where);
-    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(directory->size(), rest), where));
-    if (!directory->empty()) {
+    Directory directory;
+    if (place != nullptr && place->known && place->drive == drive) {
+      directory.kept = place;
+    } else {
+      directory.asked = host.currentDirectory(drive);
+      if (!directory.asked) return fail(errors::DeviceUnavailable, where);
+      if (place != nullptr && place->drive == drive) {
+        place->directory = std::move(*directory.asked);
+        place->forbidden = badBytes(place->directory, NameUse::Delete);
+        place->wildcards = badBytes(place->directory, NameUse::Open) && !place->forbidden;
+        place->known = true;
+        directory.kept = place;
+      }
+    }
+    if (directory.bad(use)) return fail(errors::BadFileName, where);
+    const std::string_view text = directory.text();
+    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(text.size(), rest), where));
+    normalised += drive;
+    normalised += ':';
+    if (!text.empty()) {
       normalised += '\\';
-      normalised += *directory;
+      normalised += text;
     }
   } else {
     TIERCOPY_TRY(makeRoom(normalised, longestNormalised(0, rest), where));
+    normalised += drive;
+    normalised += ':';
     tail.remove_prefix(1);
   }
   if (badBytes(tail, use)) return fail(errors::BadFileName, where);
 
   // Each piece between separators is a component; an empty one stays.
+  const char* at = tail.data();
+  const char* const end = at + tail.size();
   for (;;) {
-    std::size_t end = 0;
-    while (end < tail.size() && !isSeparator(tail[end])) ++end;
-    const std::string_view component = tail.substr(0, end);
-    if (component == "..") {
+    const char* stop = at;
+    while (stop != end && !isSeparator(*stop)) ++stop;
+    const std::size_t length = static_cast<std::size_t>(stop - at);
+    if (length == 2 && at[0] == '.' && at[1] == '.') {
       if (normalised.size() == 2) return fail(errors::BadFileName, where);
       normalised.resize(normalised.rfind('\\'));
-    } else if (component != ".") {
+    } else if (!(length == 1 && at[0] == '.')) {
       char shaped[platform::kMaxShapedLength];
-      std::size_t length = 0;
-      if (!component.empty()) {
-        length = platform::shapeComponentInto(component, shaped);
-        if (length == 0) return fail(errors::BadFileName, where);
+      std::size_t shapedLength = 0;
+      if (length != 0) {
+        shapedLength = platform::shapeComponentInto({at, length}, shaped);
+        if (shapedLength == 0) return fail(errors::BadFileName, where);
       }
       normalised += '\\';
-      normalised.append(shaped, length);
+      normalised.append(shaped, shapedLength);
     }
-    if (end == tail.size()) break;
-    tail.remove_prefix(end + 1);
+    if (stop == end) break;
+    at = stop + 1;
   }
   if (normalised.size() == 2) normalised += '\\';
   if (normalised.size() > kMaxNormalisedLength) return fail(errors::BadFileName, where);
   return normalised;
+}
+
+}  // namespace
+
+Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform::Files& host, CallSite where) {
+  return normaliseWith(name, use, host, nullptr, where);
+}
+
+Outcome<std::string> normaliseName(std::string_view name, NameUse use, FileContext& files, CallSite where) {
+  return normaliseWith(name, use, files.host, &files.place, where);
 }
 
 bool leadToOneFile(std::string_view a, std::string_view b) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
+#include "runtime/channels/channel_table.hpp"
 #include "runtime/failures/failure.hpp"
 
 namespace tiercopy::runtime {
@@ -16,6 +17,10 @@ inline constexpr std::size_t kMaxNormalisedLength = 129;
 
 // Fails with 52 (empty name, open), 53 (empty name, delete), 64 or 68.
 Outcome<std::string> normaliseName(std::string_view name, NameUse use, platform::Files& host,
+                                   CallSite where = CallSite::current());
+// The same in a run, which asks the host for its current drive and
+// directory once.
+Outcome<std::string> normaliseName(std::string_view name, NameUse use, FileContext& files,
                                    CallSite where = CallSite::current());
 
 // Whether two normalised names lead to one file: DOS takes a name without the
