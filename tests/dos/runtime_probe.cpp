@@ -43,6 +43,9 @@ bool outOfMemory() {
 
 }  // namespace
 
+// Asks the start-up to mark the stack, so that its deepest use is measured.
+extern "C" [[gnu::used]] void tiercopyDosMeasuresStack() {}
+
 int main() {
   dos_tests::writeHandle(1, greeting.text);
   dos_tests::writeHandle(1, "\r\n");
