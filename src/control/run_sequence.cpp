@@ -20,7 +20,8 @@ Status runSequence(Run& run, const LevelSource& levels) {
 
   run.step = RunStep::ReadingTable;
   TIERCOPY_TRY(stages::ensureConfigFile(run.files));
-  TIERCOPY_TAKE(stages::ConfigTable table, stages::loadConfigTable(run.files, guardReads.table));
+  TIERCOPY_TRY(stages::loadConfigTable(run.files, guardReads.table));
+  stages::ConfigTable& table = *guardReads.table;
   // The early end: the end processing closes the table's channel.
   if (table.count == 0.0f) {
     run.step = RunStep::EndedEarly;

@@ -84,17 +84,19 @@ Status readConfigFields(FileContext& files, int channel, ConfigTable& table, con
   return {};
 }
 
-Outcome<ConfigTable> loadConfigTable(FileContext& files) {
-  ConfigTable table;
+Status loadConfigTable(FileContext& files, std::optional<ConfigTable>& table) {
+  if (table) return {};
+  ConfigTable& read = table.emplace();
   TIERCOPY_TRY(openForInput(files, kConfigFile, kChannel));
-  TIERCOPY_TRY(readConfigFields(files, kChannel, table, {}));
-  if (table.count != 0.0f) TIERCOPY_TRY(closeChannel(files, kChannel));
-  return table;
+  TIERCOPY_TRY(readConfigFields(files, kChannel, read, {}));
+  if (read.count != 0.0f) TIERCOPY_TRY(closeChannel(files, kChannel));
+  return {};
 }
 
-Outcome<ConfigTable> loadConfigTable(FileContext& files, std::optional<ConfigTable>& kept) {
-  if (kept) return std::move(*kept);
-  return loadConfigTable(files);
+Outcome<ConfigTable> loadConfigTable(FileContext& files) {
+  std::optional<ConfigTable> table;
+  TIERCOPY_TRY(loadConfigTable(files, table));
+  return std::move(*table);
 }
 
 Status sortConfigTable(ConfigTable& table) {

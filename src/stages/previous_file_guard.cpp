@@ -1,5 +1,6 @@
 #include "stages/previous_file_guard.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/channels/channel_close.hpp"
@@ -43,24 +44,38 @@ Outcome<bool> leadsTo(FileContext& files, std::string_view name, const std::stri
   return leadToOneFile(normalised.value(), previous);
 }
 
+// Whether a template's path may lead to the previous name, told from its
+// bytes without making it a text when it is short.
+bool templateMayLeadTo(std::string_view prefix, const Text& name, const std::string& previous) {
+  char path[256];
+  if (prefix.size() + name.size() > sizeof path) return true;
+  std::copy(prefix.begin(), prefix.end(), path);
+  std::copy(name.begin(), name.end(), path + prefix.size());
+  return mayLeadTo({path, prefix.size() + name.size()}, previous);
+}
+
 Outcome<bool> namesATemplate(FileContext& files, const Text& prefixLine, const std::string& previous,
                              GuardReads& reads) {
-  ConfigTable table;
+  ConfigTable& table = reads.table.emplace();
   auto read = [&]() -> Status {
     TIERCOPY_TRY(openForInput(files, kConfigFile, kChannel));
     TIERCOPY_TRY(readConfigFields(files, kChannel, table, {}));
     return closeChannel(files, kChannel);
   };
-  // The names read before a failure are guarded all the same.
-  const ConfigTable* guarded = &table;
-  if (Status status = read(); !status.ok()) {
-    TIERCOPY_TRY(afterFailedRead(files, status.error()));
-  } else if (table.count != 0.0f) {
-    // A count of 0 ends the run with the table's channel open: that load reads it itself.
-    guarded = &reads.table.emplace(std::move(table));
+  const Status status = read();
+  // The names read before a failure are guarded all the same, but kept only
+  // when whole: a count of 0 ends the run with the table's channel open, so
+  // that load reads it itself.
+  std::optional<ConfigTable> partial;
+  if (!status.ok() || table.count == 0.0f) {
+    partial.emplace(std::move(table));
+    reads.table.reset();
+    if (!status.ok()) TIERCOPY_TRY(afterFailedRead(files, status.error()));
   }
-  for (const Text& name : guarded->names) {
-    if (name.empty()) continue;
+  const ConfigTable& guarded = partial ? *partial : *reads.table;
+  const std::string_view prefix = templatePrefix(prefixLine);
+  for (const Text& name : guarded.names) {
+    if (name.empty() || !templateMayLeadTo(prefix, name, previous)) continue;
     auto path = templatePath(prefixLine, name);
     if (!path.ok()) {
       TIERCOPY_TRY(unlessShortOfMemory(path.error()));

@@ -38,19 +38,17 @@ Status cleanUpPreviousFile(FileContext& files, GuardReads& reads) {
   return deleteFile(files, previousName);
 }
 
-namespace {
-std::string_view trimmedPrefix(const Text& prefixLine) {
+std::string_view templatePrefix(const Text& prefixLine) {
   return withoutLeadingBlanks(withoutTrailingBlanks(prefixLine));
 }
-}  // namespace
 
 Outcome<Text> templatePath(const Text& prefixLine, const Text& templateName) {
-  return joinTexts(trimmedPrefix(prefixLine), templateName);
+  return joinTexts(templatePrefix(prefixLine), templateName);
 }
 
 Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
   TIERCOPY_TAKE(Text path, templatePath(prefixLine, templateName));
-  TIERCOPY_TAKE(Text securityFile, joinTexts(trimmedPrefix(prefixLine), levelText));
+  TIERCOPY_TAKE(Text securityFile, joinTexts(templatePrefix(prefixLine), levelText));
   return SecurityNames{std::move(path), std::move(securityFile)};
 }
 

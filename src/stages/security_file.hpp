@@ -15,6 +15,8 @@ struct SecurityNames {
   runtime::Text templatePath;  // the prefix and the template name
   runtime::Text securityFile;  // the prefix and the level text
 };
+// Line 25 without the blanks that lead and end it: what names are put after.
+std::string_view templatePrefix(const runtime::Text& prefixLine);
 // The prefix of line 25, trimmed, and a template name of the table.
 runtime::Outcome<runtime::Text> templatePath(const runtime::Text& prefixLine, const runtime::Text& templateName);
 // The names a run makes from line 25, the level text and the template name.

@@ -94,8 +94,10 @@ Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform:
   // The current directory comes in DOS form already: it is checked, not shaped again.
   std::string normalised;
   std::string_view tail = rest;
-  if (rest.empty() || !isSeparator(rest.front())) {
-    Directory directory;
+  std::string_view directoryText;
+  Directory directory;
+  const bool relative = rest.empty() || !isSeparator(rest.front());
+  if (relative) {
     if (place != nullptr && place->known && place->drive == drive) {
       directory.kept = place;
     } else {
@@ -110,21 +112,41 @@ Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform:
       }
     }
     if (directory.bad(use)) return fail(errors::BadFileName, where);
-    const std::string_view text = directory.text();
-    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(text.size(), rest), where));
-    normalised += drive;
-    normalised += ':';
-    if (!text.empty()) {
-      normalised += '\\';
-      normalised += text;
-    }
+    directoryText = directory.text();
   } else {
-    TIERCOPY_TRY(makeRoom(normalised, longestNormalised(0, rest), where));
-    normalised += drive;
-    normalised += ':';
     tail.remove_prefix(1);
   }
+  const std::size_t longest = longestNormalised(directoryText.size(), rest);
+  TIERCOPY_TRY(makeRoom(normalised, longest, where));
   if (badBytes(tail, use)) return fail(errors::BadFileName, where);
+
+  // Built in place when it fits, and taken into the name at once.
+  char built[320];
+  const bool inPlace = longest <= sizeof built;
+  std::size_t size = 0;
+  auto put = [&](const char* bytes, std::size_t count) {
+    if (inPlace) {
+      for (std::size_t i = 0; i < count; ++i) built[size + i] = bytes[i];
+      size += count;
+    } else {
+      normalised.append(bytes, count);
+    }
+  };
+  auto length = [&] { return inPlace ? size : normalised.size(); };
+  auto cutAtLastSeparator = [&] {
+    if (inPlace) {
+      while (built[size - 1] != '\\') --size;
+      --size;
+    } else {
+      normalised.resize(normalised.rfind('\\'));
+    }
+  };
+  const char head[3] = {drive, ':', '\\'};
+  put(head, 2);
+  if (!directoryText.empty()) {
+    put(head + 2, 1);
+    put(directoryText.data(), directoryText.size());
+  }
 
   // Each piece between separators is a component; an empty one stays.
   const char* at = tail.data();
@@ -132,25 +154,26 @@ Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform:
   for (;;) {
     const char* stop = at;
     while (stop != end && !isSeparator(*stop)) ++stop;
-    const std::size_t length = static_cast<std::size_t>(stop - at);
-    if (length == 2 && at[0] == '.' && at[1] == '.') {
-      if (normalised.size() == 2) return fail(errors::BadFileName, where);
-      normalised.resize(normalised.rfind('\\'));
-    } else if (!(length == 1 && at[0] == '.')) {
+    const std::size_t pieceLength = static_cast<std::size_t>(stop - at);
+    if (pieceLength == 2 && at[0] == '.' && at[1] == '.') {
+      if (length() == 2) return fail(errors::BadFileName, where);
+      cutAtLastSeparator();
+    } else if (!(pieceLength == 1 && at[0] == '.')) {
       char shaped[platform::kMaxShapedLength];
       std::size_t shapedLength = 0;
-      if (length != 0) {
-        shapedLength = platform::shapeComponentInto({at, length}, shaped);
+      if (pieceLength != 0) {
+        shapedLength = platform::shapeComponentInto({at, pieceLength}, shaped);
         if (shapedLength == 0) return fail(errors::BadFileName, where);
       }
-      normalised += '\\';
-      normalised.append(shaped, shapedLength);
+      put(head + 2, 1);
+      put(shaped, shapedLength);
     }
     if (stop == end) break;
     at = stop + 1;
   }
-  if (normalised.size() == 2) normalised += '\\';
-  if (normalised.size() > kMaxNormalisedLength) return fail(errors::BadFileName, where);
+  if (length() == 2) put(head + 2, 1);
+  if (length() > kMaxNormalisedLength) return fail(errors::BadFileName, where);
+  if (inPlace) normalised.assign(built, size);
   return normalised;
 }
 
@@ -175,11 +198,15 @@ bool mayLeadTo(std::string_view name, std::string_view normalised) {
   const std::string_view last = name.substr(start);
   // "." and ".." take their component from further up.
   if (last.empty() || last == "." || last == "..") return true;
+  // Shaping keeps the first byte but for its case (or has no shape), and
+  // unpadding keeps it too.
+  const std::string_view other = normalised.substr(normalised.rfind('\\') + 1);
+  if (other.empty() || platform::upperAscii(last.front()) != other.front()) return false;
   char shaped[platform::kMaxShapedLength];
   const std::size_t length = platform::shapeComponentInto(last, shaped);
   // A component without a shape makes the name fail to normalise.
   if (length == 0) return false;
-  return platform::sameUnpaddedComponent({shaped, length}, normalised.substr(normalised.rfind('\\') + 1));
+  return platform::sameUnpaddedComponent({shaped, length}, other);
 }
 
 }  // namespace tiercopy::runtime
