@@ -41,11 +41,12 @@ bool takeMemoryShortage() noexcept;
 // has no memory for it, the reserve left alone. Freed with operator delete.
 void* allocateFailable(std::size_t size) noexcept;
 
-// An object made in a failable block; nullptr without the memory.
+// An object made in a failable block (default-initialised); nullptr without
+// the memory.
 template <class T>
 T* newFailable() {
   void* block = allocateFailable(sizeof(T));
-  return block != nullptr ? new (block) T() : nullptr;
+  return block != nullptr ? new (block) T : nullptr;
 }
 
 }  // namespace tiercopy::platform

@@ -86,12 +86,16 @@ Result<std::optional<NameResolver::Entry>> NameResolver::findEntry(const std::st
 }
 
 std::pair<std::size_t, const std::string*> NameResolver::knownPrefix(std::string_view directory) {
+  if (lastKnown_.first != 0 && directory == lastAsked_) return lastKnown_;
+  lastKnown_ = {2, nullptr};
   for (std::size_t cut = directory.size(); cut > 2; cut = directory.rfind('\\', cut - 1)) {
     if (auto known = directories_.find(directory.substr(0, cut)); known != directories_.end()) {
-      return {cut, &known->second};
+      lastKnown_ = {cut, &known->second};
+      break;
     }
   }
-  return {2, nullptr};
+  lastAsked_.assign(directory);
+  return lastKnown_;
 }
 
 Result<std::string> NameResolver::childDirectory(const std::string& parent, std::string_view dosPrefix,
@@ -116,6 +120,7 @@ Result<const std::string*> NameResolver::hostDirectory(std::string_view director
     auto child = childDirectory(*host, directory.substr(0, end), component);
     if (!child.ok()) return child.cause();
     host = &directories_.emplace(directory.substr(0, end), child.value()).first->second;
+    lastKnown_.first = 0;
     start = end;
   }
   return host;

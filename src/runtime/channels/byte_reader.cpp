@@ -33,14 +33,12 @@ Status finishLineEndFromFile(FileContext& files, Channel& channel, CallSite wher
   return {};
 }
 
-Outcome<Channel*> readableChannel(FileContext& files, int number, CallSite where) {
-  Channel* channel = files.channels.find(number);
+Failure unreadableChannel(const Channel* channel, CallSite where) {
   if (channel == nullptr) return fail(errors::BadFileNameOrNumber, where);
   if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
     return fail(errors::InputPastEnd, where);
   }
-  if (channel->mode == ChannelMode::Record) return fail(errors::BadFileMode, where);
-  return channel;
+  return fail(errors::BadFileMode, where);
 }
 
 }  // namespace tiercopy::runtime

@@ -46,8 +46,15 @@ inline std::uint32_t readPosition(const Channel& channel) {
   return channel.offset - static_cast<std::uint32_t>(channel.fill) + static_cast<std::uint32_t>(channel.position);
 }
 
+// readableChannel's failures.
+Failure unreadableChannel(const Channel* channel, CallSite where);
+
 // The input channel for a read; 52 when it is not open, 62 for output or
 // append, 54 for a record channel.
-Outcome<Channel*> readableChannel(FileContext& files, int number, CallSite where = CallSite::current());
+inline Outcome<Channel*> readableChannel(FileContext& files, int number, CallSite where = CallSite::current()) {
+  Channel* channel = files.channels.find(number);
+  if (channel != nullptr && channel->mode == ChannelMode::Input) return channel;
+  return unreadableChannel(channel, where);
+}
 
 }  // namespace tiercopy::runtime

@@ -21,7 +21,8 @@ struct Channel {
   ChannelMode mode = ChannelMode::Input;
   platform::Handle handle = -1;
   std::string name;
-  std::array<std::uint8_t, kBufferSize> buffer{};
+  // Only what fill or position covers is ever read: not cleared at the open.
+  std::array<std::uint8_t, kBufferSize> buffer;
   std::size_t fill = 0;      // input: bytes of the buffer holding data
   std::size_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t offset = 0;  // where in the file the next block is read or written

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "platform/ascii.hpp"
@@ -126,7 +127,7 @@ Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform:
   std::size_t size = 0;
   auto put = [&](const char* bytes, std::size_t count) {
     if (inPlace) {
-      for (std::size_t i = 0; i < count; ++i) built[size + i] = bytes[i];
+      std::memcpy(built + size, bytes, count);
       size += count;
     } else {
       normalised.append(bytes, count);
