@@ -5,16 +5,20 @@
 # session with N empty lines instead gives DOSBox's own start and end, so
 # that (logons - empty) / N is the batch time of one logon. Rows at DOSBox's
 # default cycles (auto: 3,000 instructions a millisecond in real mode, so
-# there the time is the program's instruction count) and at cycles=max.
-# Also the size of TIERCOPY.EXE. It only reports.
+# there the time is the program's instruction count) and at cycles=max,
+# which DOSBox raises over the first second or two of busy work: there both
+# sessions first run W logons, so that the N are timed at full speed. Also
+# the size of TIERCOPY.EXE. It only reports.
 #
 #   DOS_LOGONS=20   logons (and empty lines) in one session
+#   DOS_WARM=60     logons before them at cycles=max
 #   DOS_RUNS=5      sessions per figure; their medians are taken
 #   DOS_CYCLES="auto max"   the cycles settings, one row group each
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${DOS_RUNS:-5}
 logons=${DOS_LOGONS:-20}
+warm=${DOS_WARM:-60}
 settings=${DOS_CYCLES:-auto max}
 command -v dosbox >/dev/null || { echo; echo "DOS logon: skipped, dosbox is not installed"; exit 0; }
 build="$root/build/program"
@@ -24,7 +28,7 @@ exe=$root/build/dos/TIERCOPY.EXE
 work=$(mktemp -d /tmp/benchdosXXX)
 bridge_pid=
 trap '[ -z "$bridge_pid" ] || kill "$bridge_pid" 2>/dev/null; rm -rf "$work"' EXIT
-row() { printf '| %-14s | %-48s | %10s | %s\n' "$1" "$2" "$3" "$4"; }
+row() { printf '| %-13s | %-58s | %8s | %s\n' "$1" "$2" "$3" "$4"; }
 
 # Median wall time in milliseconds of a DOSBox session whose lines run in C:\PCB\NODE1.
 session_ms() {  # cycles drive lines...
@@ -40,9 +44,23 @@ session_ms() {  # cycles drive lines...
   printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
 }
 # N copies of a line.
-lines() { local i; for ((i = 0; i < logons; i++)); do printf '%s\n' "$1"; done; }
+lines() { local i; for ((i = 0; i < $1; i++)); do printf '%s\n' "$2"; done; }
 per_logon() {  # session-ms empty-ms
   awk -v s="$1" -v e="$2" -v n="$logons" 'BEGIN { printf "%.1f", (s - e) / n }'
+}
+# The per-logon row of a case: its N logons against N empty lines, both
+# after the warm-up logons of that setting.
+logon_row() {  # cycles drive what
+  local cycles=$1 drive=$2 what=$3 before=() logon=() empty=()
+  if [ "${cycles%% *}" = max ]; then mapfile -t before < <(lines "$warm" 'CALL $$LOGON.BAT'); fi
+  mapfile -t logon < <(lines "$logons" 'CALL $$LOGON.BAT')
+  mapfile -t empty < <(lines "$logons" '')
+  local without with
+  without=$(session_ms "$cycles" "$drive" "${before[@]}" "${empty[@]}")
+  with=$(session_ms "$cycles" "$drive" "${before[@]}" "${logon[@]}")
+  local note="sessions $with and $without"
+  [ ${#before[@]} = 0 ] || note="$note, each after $warm logons"
+  row "$cycles" "$what, per logon" "$(per_logon "$with" "$without")" "$note"
 }
 
 cp -R "$root/examples/node/C" "$work/exe"
@@ -50,8 +68,6 @@ cp -R "$root/examples/node/C" "$work/bridge"
 cp "$root/examples/dos/TIERCOPY.BAT" "$work/bridge/PCB/TIERCOPY.BAT"
 printf '@ECHO OFF\r\nCALL C:\\PCB\\TIERCOPY\r\n' >"$work/bridge/PCB/NODE1/\$\$LOGON.BAT"
 cp -R "$root/examples/node/C" "$work/empty"
-mapfile -t logon_lines < <(lines 'CALL $$LOGON.BAT')
-mapfile -t empty_lines < <(lines '')
 
 echo
 code=$((16#$(objdump -h "$exe.elf" | awk '$2 == ".text" { print $3 }')))
@@ -68,15 +84,12 @@ if [ -x "$build/tiercopy-bridge" ]; then
   until grep -q serving "$work/bridge.log"; do sleep 0.05; done
 fi
 for cycles in $settings; do
-  empty=$(session_ms "$cycles" "$work/empty" "${empty_lines[@]}")
-  row "$cycles" "a session of $logons empty lines" "$empty" "DOSBox's own start and end"
-  with_exe=$(session_ms "$cycles" "$work/exe" "${logon_lines[@]}")
-  row "$cycles" "\$\$LOGON.BAT with TIERCOPY.EXE, per logon" "$(per_logon "$with_exe" "$empty")" \
-    "session $with_exe"
+  mapfile -t empty_lines < <(lines "$logons" '')
+  row "$cycles" "a session of $logons empty lines" "$(session_ms "$cycles" "$work/empty" "${empty_lines[@]}")" \
+    "DOSBox's own start and end, whole"
+  logon_row "$cycles" "$work/exe" "\$\$LOGON.BAT with TIERCOPY.EXE"
   if [ -n "$bridge_pid" ]; then
-    with_bridge=$(session_ms "$cycles" "$work/bridge" "${logon_lines[@]}")
-    row "$cycles" "\$\$LOGON.BAT with TIERCOPY.BAT and the bridge, per logon" "$(per_logon "$with_bridge" "$empty")" \
-      "session $with_bridge"
+    logon_row "$cycles" "$work/bridge" "\$\$LOGON.BAT with TIERCOPY.BAT and the bridge"
   else
     row "$cycles" "\$\$LOGON.BAT with TIERCOPY.BAT and the bridge, per logon" "-" "no $build/tiercopy-bridge"
   fi

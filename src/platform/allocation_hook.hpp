@@ -34,8 +34,18 @@ inline constexpr std::size_t kMemoryReserveSize = 8192;
 // and always during a failable allocation, which then comes back empty.
 bool releaseMemoryReserve() noexcept;
 
-// Whether the reserve was freed since the last time this was asked.
-bool takeMemoryShortage() noexcept;
+// Set by the hook when it frees the reserve: operator new has no context to
+// pass, so this is the one process-wide state of the program, beside the
+// reserve itself.
+extern bool memoryShortage;
+
+// Whether the reserve was freed since the last time this was asked; asked
+// before every file operation, so inline.
+inline bool takeMemoryShortage() noexcept {
+  const bool was = memoryShortage;
+  memoryShortage = false;
+  return was;
+}
 
 // A block for a buffer whose size comes from a file: nullptr when the system
 // has no memory for it, the reserve left alone. Freed with operator delete.

@@ -28,6 +28,11 @@ float roundedHalfToEven(float value) {
 }  // namespace
 
 Outcome<int> ConfigTable::slot(float position) {
+  // The loops count in whole numbers: nothing to round.
+  if (position >= 0.0f && position <= static_cast<float>(kMaxEntries)) {
+    const int whole = static_cast<int>(position);
+    if (static_cast<float>(whole) == position) return whole;
+  }
   // Outside the 16-bit range (and for no number at all) before it is rounded.
   if (!(position >= -32768.5f && position < 32767.5f)) return fail(errors::Overflow);
   const float rounded = roundedHalfToEven(position);

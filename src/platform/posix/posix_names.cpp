@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +40,8 @@ PosixNames::PosixNames(std::map<char, std::string> drives, const std::string& wo
 std::map<char, std::string> PosixNames::drivesFromEnvironment() {
   std::vector<std::string> entries;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::string_view(*entry).substr(0, 15) == "TIERCOPY_DRIVE_") entries.emplace_back(*entry);
+    // Compared where they differ, without measuring every variable first.
+    if (std::strncmp(*entry, "TIERCOPY_DRIVE_", 15) == 0) entries.emplace_back(*entry);
   }
   return DriveMap::fromVariables(entries, false);
 }
@@ -72,7 +74,8 @@ Result<PosixNames::Target> PosixNames::locate(const std::string& path) {
   // would only fail first.
   const auto [known, knownHost] = resolver_.knownPrefix(directory);
   std::size_t settled = known;
-  if (const auto& links = drives_.workingLinks()) {
+  // A directory known whole needs no link of the working directory.
+  if (const auto& links = drives_.workingLinks(); links && known < directory.size()) {
     for (const auto& link : *links) {
       const std::size_t size = link.dos.size();
       if (directory.substr(0, size) != link.dos || (directory.size() > size && directory[size] != '\\')) break;
