@@ -28,18 +28,23 @@ bool badBytes(std::string_view bytes, NameUse use) {
 
 // What the name can grow to: each component takes a separator and at most
 // one eight-and-three name, so a long name that DOS refuses asks for no
-// more room than a short one.
-std::size_t longestNormalised(std::size_t directory, std::string_view rest) {
+// more room than a short one. Whether it holds a byte no name may hold is
+// told on the same pass (a separator is none of them).
+std::size_t longestNormalised(std::size_t directory, std::string_view rest, NameUse use, bool& bad) {
   std::size_t longest = 3 + directory;
   std::size_t component = 0;
+  bool anyBad = false;
   for (char c : rest) {
     if (isSeparator(c)) {
       longest += 1 + std::min(component + 1, platform::kMaxShapedLength);
       component = 0;
     } else {
       ++component;
+      anyBad = anyBad || platform::isForbiddenNameByte(static_cast<unsigned char>(c)) ||
+               (use == NameUse::Open && isWildcard(c));
     }
   }
+  bad = anyBad;
   return longest + 1 + std::min(component + 1, platform::kMaxShapedLength);
 }
 
@@ -117,9 +122,11 @@ Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform:
   } else {
     tail.remove_prefix(1);
   }
-  const std::size_t longest = longestNormalised(directoryText.size(), rest);
+  bool bad = false;
+  const std::size_t longest = longestNormalised(directoryText.size(), rest, use, bad);
   TIERCOPY_TRY(makeRoom(normalised, longest, where));
-  if (badBytes(tail, use)) return fail(errors::BadFileName, where);
+  // The rest and the tail differ by a separator at most.
+  if (bad) return fail(errors::BadFileName, where);
 
   // Built in place when it fits, and taken into the name at once.
   char built[320];
