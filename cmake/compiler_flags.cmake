@@ -1,4 +1,10 @@
 # Warning, sanitizer and link flags, chosen by the compiler and the target.
+
+# Sources are named from the project's root, as in its tree, so that no
+# executable holds a path of the machine that built it.
+if(NOT MSVC)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+endif()
 add_library(tiercopy_warnings INTERFACE)
 if(MSVC)
   target_compile_options(tiercopy_warnings INTERFACE /W4 $<$<BOOL:${TIERCOPY_WERROR}>:/WX>)

@@ -15,8 +15,9 @@ cmake --build --preset package -j 6 >/dev/null
 expected=$( (printf '%s\n' bin/tiercopy share/man/man1/tiercopy.1.gz \
   bin/tiercopy-check share/man/man1/tiercopy-check.1.gz \
   bin/tiercopy-bridge share/man/man1/tiercopy-bridge.1.gz \
-  share/doc/tiercopy/README.md share/doc/tiercopy/performance.md \
-  share/doc/tiercopy/changelog.gz share/doc/tiercopy/copyright share/tiercopy/TIERCOPY.EXE
+  share/doc/tiercopy/README.md share/doc/tiercopy/dos.md share/doc/tiercopy/performance.md \
+  share/doc/tiercopy/changelog.gz share/doc/tiercopy/copyright share/tiercopy/TIERCOPY.EXE \
+  share/tiercopy/TIERCOPY.ZIP
   find examples -type f | sed 's|^|share/doc/tiercopy/|') | sort)
 
 cmake --install "$build" --prefix "$prefix" --strip >/dev/null
@@ -38,6 +39,18 @@ echo "installed program: a complete run on the example node"
   { echo "the installed check found problems on the example node" >&2; exit 1; }
 echo "installed check: nothing found on the example node"
 "$prefix/bin/tiercopy-bridge" --version >/dev/null
+# The DOS archive: the same as the DOS build's, holding the installed DOS program.
+mkdir "$scratch/archive"
+(cd "$scratch/archive" && cmake -E tar xf "$prefix/share/tiercopy/TIERCOPY.ZIP")
+cmp -s "$scratch/archive/TIERCOPY.EXE" "$prefix/share/tiercopy/TIERCOPY.EXE" ||
+  { echo "the installed TIERCOPY.ZIP holds another TIERCOPY.EXE" >&2; exit 1; }
+if [ -f build/dos/TIERCOPY.ZIP ]; then
+  mkdir "$scratch/dos-build"
+  (cd "$scratch/dos-build" && cmake -E tar xf "$OLDPWD/build/dos/TIERCOPY.ZIP")
+  diff -r "$scratch/dos-build" "$scratch/archive" ||
+    { echo "the installed TIERCOPY.ZIP holds other files than the DOS build's" >&2; exit 1; }
+fi
+echo "installed DOS archive: TIERCOPY.ZIP with the installed TIERCOPY.EXE"
 
 (cd "$build" && rm -f tiercopy_*.deb && cpack >/dev/null 2>"$scratch/cpack.err") || { cat "$scratch/cpack.err"; exit 1; }
 deb=$(echo "$build"/tiercopy_*.deb)

@@ -10,6 +10,8 @@
 #     -p FILE    copy a DOS program into Y:, so that it is on the PATH
 #     -c CYCLES  DOSBox's cycles setting ("auto", its own default, "max", "fixed 3000");
 #                default "fixed 200000", fast from the start and the same on every machine
+#     -C FILE    DOSBox's configuration from FILE (a node's own, its [autoexec] run first) in
+#                place of the runner's: the lines keep the PATH and directory it set, unless -w
 #     --cls      clear the screen before the lines (DOSBox's start-up text is gone)
 #     --screen   after the lines, copy the screen to Y:\SCREEN.TXT (SCRNDUMP's form)
 # Lines are batch lines: "KEYS 0 abc" types keys ahead, "KEYS 36 x" a key two seconds
@@ -19,7 +21,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TIERCOPY_DOS_BUILD:-$root/build/dos}
 
-mounts=() workdir="" out="" programs=() cls=0 screen=0 cycles="fixed 200000"
+mounts=() workdir="" out="" programs=() cls=0 screen=0 cycles="fixed 200000" config=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -m) mounts+=("$2"); shift 2 ;;
@@ -27,6 +29,7 @@ while [ $# -gt 0 ]; do
     -o) out=$2; shift 2 ;;
     -p) programs+=("$2"); shift 2 ;;
     -c) cycles=$2; shift 2 ;;
+    -C) config=$2; shift 2 ;;
     --cls) cls=1; shift ;;
     --screen) screen=1; shift ;;
     --) shift; break ;;
@@ -50,12 +53,12 @@ rm -f "$out/DONE.TXT"
 
 {
   echo '@ECHO OFF'
-  echo 'PATH Y:\;Z:\'
+  [ -n "$config" ] || echo 'PATH Y:\;Z:\'
   [ $cls = 0 ] || echo 'CLS'
   if [ -n "$workdir" ]; then
     echo "${workdir:0:2}"
     echo "CD ${workdir:2}"
-  elif [ ${#mounts[@]} -gt 0 ]; then
+  elif [ ${#mounts[@]} -gt 0 ] && [ -z "$config" ]; then
     echo "${mounts[0]:0:1}:"
   fi
   for line in "$@"; do printf '%s\n' "$line"; done
@@ -77,6 +80,7 @@ pcspeaker=false
 tandy=off
 CONF
 
+[ -z "$config" ] || cp "$config" "$out/DOSBOX.CNF"
 args=(-conf "$out/DOSBOX.CNF" -noconsole)
 for mount in "${mounts[@]}"; do
   args+=(-c "mount ${mount%%=*} \"${mount#*=}\"")

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # The error table lives in docs/errors.tsv: number, message, cause, fix, and
-# then a column for each host (linux, windows) with what is particular to
-# it, empty where the hosts do not differ; the texts in Markdown with `code`
-# spans. This script makes the table of README.md and the list of the manual
-# page from it, with every host's notes, and the plain text of one host.
+# then a column for each host (linux, windows, dos) with what is particular
+# to it, empty where the hosts do not differ; the texts in Markdown with
+# `code` spans. A note that starts with "-" says that the host never gives
+# the number: that host's own text leaves the row out, and the rest of the
+# note, if any, says why. This script makes the table of README.md and the
+# list of the manual page from it, with every host's notes, and the plain
+# text of one host. In the manual page the Linux and DOS notes, and the rows
+# Windows never gives, stand under the condition !\nW, so that the page
+# rendered with -rW1 is the Windows manual.
 #
 #   error-table.sh              checks that both are as made from the table
 #                               and that every message is the program's own
 #   error-table.sh --write      rewrites both from the table
-#   error-table.sh --text HOST  writes the table for one host as plain text,
+#   error-table.sh --text HOST  writes the table for one host (linux, windows
+#                               or dos) as plain text,
 #                               in lines under 80 columns
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,9 +30,14 @@ host_notes='
   function host_name(column) {
     return column == "linux" ? "Linux" : column == "windows" ? "Windows" : column == "dos" ? "DOS" : column
   }
-  function what_to_do(separator,    out, i) {
+  function note_text(i,    text) {
+    text = $i
+    if (substr(text, 1, 1) == "-") text = substr(text, 3)
+    return text
+  }
+  function what_to_do(    out, i) {
     out = NOTE($4)
-    for (i = 5; i <= NF; i++) if ($i != "") out = out separator "On " host_name(host[i]) ": " NOTE($i)
+    for (i = 5; i <= NF; i++) if (note_text(i) != "") out = out separator(host[i]) "On " host_name(host[i]) ": " NOTE(note_text(i)) END_NOTE(host[i])
     return out
   }
   NR == 1 { for (i = 5; i <= NF; i++) host[i] = $i; next }'
@@ -35,8 +46,9 @@ markdown() {
   echo "<!-- $begin_note -->"
   echo "| Error | Message | What causes it on a node | What to do |"
   echo "|---|---|---|---|"
-  awk -F'\t' "function NOTE(text) { return text } $host_notes"'
-    { printf "| %s | %s | %s | %s |\n", $1, $2, $3, what_to_do(" ") }' "$table"
+  awk -F'\t' "function NOTE(text) { return text } function END_NOTE(host) { return \"\" } $host_notes"'
+    function separator(host) { return " " }
+    { printf "| %s | %s | %s | %s |\n", $1, $2, $3, what_to_do() }' "$table"
   echo "<!-- $end_note -->"
 }
 
@@ -61,6 +73,7 @@ plain() {  # host
       return out line "\n"
     }
     NR == 1 { for (i = 5; i <= NF; i++) if ($i == wanted) column = i; next }
+    column && substr($column, 1, 1) == "-" { next }
     {
       fix = $4
       if (column && $column != "") fix = fix " " $column
@@ -69,13 +82,16 @@ plain() {  # host
     END { if (!column) { print "no column for the host " wanted > "/dev/stderr"; exit 1 } }' "$table"
 }
 if [ "${1:-}" = "--text" ]; then
-  plain "${2:?--text needs a host: linux or windows}"
+  plain "${2:?--text needs a host: linux, windows or dos}"
   exit
 fi
 
 roff() {
   echo ".\\\" $begin_note"
   awk -F'\t' "function NOTE(text) { return roff(text) } $host_notes"'
+    # Only the Windows notes stand in the Windows manual.
+    function separator(host) { return host == "windows" ? "\n.br\n" : "\n.if !\\nW \\{\\\n.br\n" }
+    function END_NOTE(host) { return host == "windows" ? "" : "\n.\\}" }
     # Markdown code spans become bold and unhyphenated; backslashes and minus
     # signs are escaped.
     function roff(text,    out, i, c, bold) {
@@ -89,7 +105,10 @@ roff() {
       return out
     }
     {
-      printf ".TP\n.B \"%s %s\"\n%s\n.br\nWhat to do: %s\n", $1, $2, roff($3), what_to_do("\n.br\n")
+      windows_never = substr($6, 1, 1) == "-"
+      if (windows_never) print ".if !\\nW \\{\\"
+      printf ".TP\n.B \"%s %s\"\n%s\n.br\nWhat to do: %s\n", $1, $2, roff($3), what_to_do()
+      if (windows_never) print ".\\}"
     }' "$table"
   echo ".\\\" $end_note"
 }
@@ -105,8 +124,8 @@ replaced() {  # file begin-pattern end-pattern
 
 status=0
 header=$(head -n 1 "$table")
-[ "$header" = "$(printf 'number\tmessage\tcause\tfix\tlinux\twindows')" ] || { echo "$table: unexpected header: $header" >&2; exit 1; }
-awk -F'\t' 'NR > 1 && (NF != 6 || $1 !~ /^[0-9]+$/) { print FILENAME ":" NR ": needs six fields, a number first"; bad = 1 }
+[ "$header" = "$(printf 'number\tmessage\tcause\tfix\tlinux\twindows\tdos')" ] || { echo "$table: unexpected header: $header" >&2; exit 1; }
+awk -F'\t' 'NR > 1 && (NF != 7 || $1 !~ /^[0-9]+$/) { print FILENAME ":" NR ": needs seven fields, a number first"; bad = 1 }
             NR > 1 && /[|]/ { print FILENAME ":" NR ": a | would end a cell of the Markdown table"; bad = 1 }
             NR > 2 && $1 + 0 <= last { print FILENAME ":" NR ": numbers must rise"; bad = 1 }
             NR > 1 { last = $1 + 0 } END { exit bad }' "$table" >&2 || status=1

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the DOS, release, sanitizer and Windows builds, warnings as
 # errors, and runs every test in each (the DOS ones in DOSBox, the Windows
-# ones under wine), then the commands of README.md. Each stage runs once: a
-# README command that a stage here already ran, word for word, is not run
-# again.
+# ones under wine), then the commands of README.md and docs/dos.md. Each
+# stage runs once: a documented command that a stage here already ran, word
+# for word, is not run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh tests
@@ -37,7 +37,7 @@ stage "windows tests under wine" "bash scripts/wine.sh ctest -j 6"
 stage "windows program against the Linux one, and its zip" "bash scripts/check-windows.sh"
 stage "the DOS program against the Linux one" "bash scripts/check-dos.sh"
 stage "install tree, package and manual page" "bash scripts/check-install.sh"
-echo "== the commands of README.md"
+echo "== the commands of README.md and docs/dos.md (the DOS ones in DOSBox)"
 TIERCOPY_STAGES_RAN=$ran bash scripts/check-readme.sh
 echo "== no run left files in the repository root"
 for stray in 'OLDFILE.$$$' TIERCOPY.CFG TIERCOPY.ERR PCBOARD.SYS; do

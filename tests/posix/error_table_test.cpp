@@ -37,8 +37,11 @@ std::map<int, Row> loadTable() {
     std::vector<std::string> fields;
     std::stringstream split(line);
     for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-    // Number, message, cause, fix, then the hosts' notes (empty ones may be cut off).
-    if (fields.size() >= 4) rows[std::stoi(fields[0])] = {fields[1], fields[2]};
+    // Number, message, cause, fix, then the hosts' notes (empty ones may be cut
+    // off); a Linux note that starts with "-" marks a number the Linux program
+    // never gives on a node, such as the DOS program's 7.
+    const bool linuxNever = fields.size() > 4 && fields[4].rfind("-", 0) == 0;
+    if (fields.size() >= 4 && !linuxNever) rows[std::stoi(fields[0])] = {fields[1], fields[2]};
   }
   return rows;
 }

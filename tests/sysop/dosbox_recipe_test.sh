@@ -41,7 +41,7 @@ present=$(find "$drive/PCB" -name PCBOARD.DAT -printf '%h\n' 2>/dev/null | sort 
 host_path() { printf '%s/%s' "$drive" "$(printf '%s' "${1#C:\\}" | tr '\\' '/')"; }
 declare -A owner
 for node in "${nodes[@]}"; do
-  grep -qx $'CALL C:\\\\PCB\\\\TIERCOPY\r' "$node/\$\$LOGON.BAT" && ! grep -qx $'TIERCOPY\r' "$node/\$\$LOGON.BAT" ||
+  grep -qx $'CALL C:\\\\PCB\\\\TIERCOPY\r' "$node/\$\$LOGON.BAT" && ! grep -q '^TIERCOPY' "$node/\$\$LOGON.BAT" ||
     fail "$node/\$\$LOGON.BAT does not call C:\\PCB\\TIERCOPY"
   security=$(sed -n '25p' "$node/PCBOARD.DAT" | tr -d '\r')
   [ -z "${owner[$security]:-}" ] || fail "$node and ${owner[$security]} share the security directory $security"
