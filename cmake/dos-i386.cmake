@@ -16,11 +16,11 @@ set(tiercopy_dos_crt ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos/crt)
 # here (include/bits/c++config.h). Arguments go in registers (-mregparm=3):
 # every function of a program, the runtime's among them, is built so, and
 # the code is 7% smaller. The whole program is optimised at its link
-# (-flto), with no frame pointer and the stack aligned to 4 bytes: some 13%
-# less code, and fewer instructions a run.
+# (-flto, as one partition), with no frame pointer and the stack aligned to
+# 4 bytes: some 13% less code, and fewer instructions a run.
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -mregparm=3 -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
 -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-stack-protector -fno-use-cxa-atexit \
--fomit-frame-pointer -mpreferred-stack-boundary=2 -flto \
+-fomit-frame-pointer -mpreferred-stack-boundary=2 -flto -flto-partition=one \
 -ffunction-sections -fdata-sections -isystem ${tiercopy_dos_crt}/include")
 find_program(TIERCOPY_DOS_OBJCOPY objcopy REQUIRED)
 # Libraries of objects for the link-time optimisation are made with gcc-ar.

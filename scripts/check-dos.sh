@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks TIERCOPY.EXE, run in a headless DOSBox, against the Linux program:
 # the same console bytes, node files and log lines (apart from the date) on
-# the example node for callers 0 to 6, and on every damaged node of the
-# error-table test. Where DOS itself decides otherwise, the node is named
+# the example node for callers 0 to 6, on every damaged node of the
+# error-table test, and on lines, fields and texts up to 32,767 bytes long. Where DOS itself decides otherwise, the node is named
 # with the reason and must differ; a node whose fixture holds a lock or a
 # mount or a deleted working directory alive is named and left out (a copy
 # has none of them).
@@ -20,22 +20,11 @@ work=$(mktemp -d /tmp/tcdXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # Nodes where DOS decides otherwise, and why.
-memory="DOS memory: a text past about 16 KiB cannot double in the 64 KiB data segment, so 7 comes before the 5 of its length"
 declare -A dos_decides=(
-  [E5_a_PCBOARD_DAT_line_of_40_000_bytes]=$memory
-  [E5_a_template_line_of_40_000_bytes]=$memory
-  [E5_a_TIERCOPY_CFG_field_of_40_000_bytes]=$memory
   [E57_a_template_whose_reads_fail_with_an_I_O_error]="DOSBox sees a host file of size 0 whose reads fail as an empty file"
   [E68_drive_C__mapped_to_a_folder_that_does_not_hold_the_node]="DOS has no drive variables: the node directory is always on a drive"
   [E68_a_node_directory_whose_name_has_no_DOS_form]="DOSBox gives the name an 8.3 name of its own (MY~1.DIR), so the directory has a DOS form"
 )
-# DOSBox run by root opens a host file without write permission for writing.
-if [ "$(id -u)" = 0 ]; then
-  for name in E75_a_read_only_PCBOARD_SYS E75_a_read_only_users_file E75_a_read_only_TIERCOPY_CFG \
-    E75_a_read_only_OLDFILE____ E75_a_read_only_previous_security_file E75_a_read_only_security_file; do
-    dos_decides[$name]="DOSBox run by root shows no read-only attribute: the host file is written"
-  done
-fi
 # Where the run is on DOS when that is not the directory's own name.
 declare -A dos_where=(
   [E68_a_node_directory_whose_name_has_no_DOS_form]='C:\MY~1.DIR'
@@ -142,6 +131,70 @@ undated "$work/bl/C/PCB/NODE1" && undated "$work/bd/C/PCB/NODE1"
 same "$work/bl" "$work/bd" && [ -f "$work/bd/C/PCB/GEN/20" ] && [ ! -e "$work/bl/C/PCB/MAIN/USERS  " ] ||
   { echo "line 29 with trailing blanks: the hosts differ" >&2; exit 1; }
 echo "  line 29 with trailing blanks: both open USERS (level 20)"
+
+echo "== long texts: lines, fields and texts up to 32,767 bytes"
+# Each case changes a copy of the example node (in $n, the node directory)
+# on both sides. Where DOS may give 14 (its 64 KiB data segment holds two
+# texts of that size at once, or a line past 32,766 bytes when the store runs
+# out first), a case is named with the reason; every other case gives the
+# same bytes. A case listed for 14 that gives the same bytes is told so.
+bytes() { head -c "$1" /dev/zero | tr '\0' "$2"; }
+dat_line() {  # number text: line number of PCBOARD.DAT
+  awk -v k="$1" -v p="$2" 'NR == k { printf "%s\r\n", p; next } { print }' "$n/PCBOARD.DAT" >"$n/DAT.NEW"
+  mv "$n/DAT.NEW" "$n/PCBOARD.DAT"
+}
+table() {  # second entry: the four entries of the example, the second one given
+  printf '4\r\n"VISITOR.TXT",10\r\n%s\r\n"SUPPORT.TXT",50\r\n"SYSOP.TXT",110\r\n' "$1" >"$n/TIERCOPY.CFG"
+}
+long_case() {  # name setup [reason for a 14 on DOS]
+  local name=$1 setup=$2 reason=${3:-} side
+  for side in l d; do
+    rm -rf "$work/t$side" && mkdir -p "$work/t$side" && cp -R examples/node/. "$work/t$side/"
+    n=$work/t$side/C/PCB/NODE1 g=$work/t$side/C/PCB/GEN
+    eval "$setup"
+  done
+  run_linux "$work/tl/C/PCB/NODE1" "$work/tl.out" "TIERCOPY_DRIVE_C=$work/tl/C"
+  run_dos "$work/td/C" 'C:\PCB\NODE1' "$work/td.out"
+  undated "$work/tl/C/PCB/NODE1" && undated "$work/td/C/PCB/NODE1"
+  local linux
+  linux=$(tr -d '\r' <"$work/tl.out" | sed -n 's/^Error # \([0-9]*\) $/error \1/p')
+  linux=${linux:-complete}
+  if same "$work/tl" "$work/td"; then
+    echo "  the same bytes: $name ($linux)"
+    [ -z "$reason" ] || echo "    (listed for 14 on DOS, $reason: DOS had room)"
+  elif [ -n "$reason" ] && grep -q '^Error # 14 ' <(tr -d '\r' <"$work/td.out"); then
+    echo "  14 on DOS by the rule: $name ($reason; Linux: $linux)"
+  else
+    diff "$work/tl.out" "$work/td.out" || true
+    echo "$name: TIERCOPY.EXE differs from the Linux program" >&2
+    exit 1
+  fi
+  rm -rf "$work/tl" "$work/td" "$work/tl.out" "$work/td.out"
+}
+two="two texts of that size held at once"
+record='OLDFILE.$$$'
+for length in 16384 32766 32767; do
+  long_case "a template line of $length bytes" "{ bytes $length t; printf '\r\nend\r\n'; } >\$g/MEMBER.TXT"
+  long_case "line 1 of PCBOARD.DAT of $length bytes" "dat_line 1 \"\$(bytes $length a)\""
+  long_case "line 25 (the prefix) of $length bytes" "dat_line 25 \"\$(bytes $length p)\""
+  long_case "line 29 (the users file) of $length bytes" "dat_line 29 \"\$(bytes $length u)\""
+  long_case "OLDFILE.\$\$\$ of one line of $length bytes" "bytes $length o >\"\$n/\$record\""
+  long_case "a template name field of $length bytes" "table \"\$(bytes $length m),20\""
+  long_case "a level field of $length bytes" "table \"\\\"MEMBER.TXT\\\",\$(bytes $length 2)\""
+done
+long_case "a template of LF lines, 19,140 bytes" \
+  'for i in $(seq 1 330); do printf "line %04d of a template with LF line ends, quite long ...\n" "$i"; done >$g/MEMBER.TXT'
+long_case "a prefix of 32,000 bytes joined with a template name of 767" \
+  "dat_line 25 \"\$(bytes 32000 p)\"; table \"\$(bytes 767 m),20\"" "$two"
+long_case "a prefix of 32,000 bytes joined with a template name of 768" \
+  "dat_line 25 \"\$(bytes 32000 p)\"; table \"\$(bytes 768 m),20\""
+# A line or field is counted before it is stored: past 32,766 bytes it is 5
+# before the store is asked for room.
+long_case "a template line of 40,000 bytes" "bytes 40000 t >\$g/MEMBER.TXT"
+long_case "line 25 of 40,000 bytes" "dat_line 25 \"\$(bytes 40000 p)\""
+long_case "a template name field of 40,000 bytes" "table \"\$(bytes 40000 m),20\""
+long_case "a template line of 17,000 bytes, then three of 32,766" \
+  "{ bytes 17000 t; printf '\r\n'; for i in 1 2 3; do bytes 32766 \$i; printf '\r\n'; done; } >\$g/MEMBER.TXT"
 
 echo "== where DOS decides otherwise by design"
 # A template with a long host name: Linux finds it by its eight-and-three

@@ -16,7 +16,8 @@
 #     --screen   after the lines, copy the screen to Y:\SCREEN.TXT (SCRNDUMP's form)
 # Lines are batch lines: "KEYS 0 abc" types keys ahead, "KEYS 36 x" a key two seconds
 # later, "LOADFIX -500 TIERCOPY" runs with about 128 KiB free. Status 0 when every line
-# ran and DOSBox ended, 1 when it did not end within 120 s.
+# ran and DOSBox ended, 1 when it did not end within 120 s. Run by root, DOSBox runs as
+# the user TIERCOPY_DOS_USER (tiercopy-dos), who then owns the mounted folders.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TIERCOPY_DOS_BUILD:-$root/build/dos}
@@ -81,12 +82,39 @@ tandy=off
 CONF
 
 [ -z "$config" ] || cp "$config" "$out/DOSBOX.CNF"
+
+# DOSBox shows a host file without write permission as read-only only to a
+# user whom the permission binds: run by root, it runs as an ordinary user
+# (made when missing), who is given the mounted folders and the run's folder,
+# and may pass through the folders above them.
+mkdir -p "$out/.home"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  user=${TIERCOPY_DOS_USER:-tiercopy-dos}
+  for try in 1 2 3 4 5; do
+    id "$user" >/dev/null 2>&1 && break
+    useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null || sleep 1
+  done
+  id "$user" >/dev/null 2>&1 || { echo "dosbox.sh: cannot make the user $user" >&2; exit 2; }
+  given=()  # the folders a configuration of -C mounts
+  [ -z "$config" ] || mapfile -t given < <(tr -d '\r' <"$config" | sed -n 's/^mount [A-Za-z] "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p')
+  for dir in "$out" "${mounts[@]#*=}" "${given[@]}"; do
+    [ -d "$dir" ] || continue
+    chown -R "$user" "$dir"
+    above=$(dirname "$(realpath "$dir")")
+    while [ "$above" != / ]; do
+      [ "$(( 0$(stat -c %a "$above") & 1 ))" = 1 ] || chmod o+x "$above"
+      above=$(dirname "$above")
+    done
+  done
+  as_user=(runuser -u "$user" --)
+fi
+
 args=(-conf "$out/DOSBOX.CNF" -noconsole)
 for mount in "${mounts[@]}"; do
   args+=(-c "mount ${mount%%=*} \"${mount#*=}\"")
 done
 args+=(-c "mount y \"$out\"" -c 'Y:\RUN.BAT')
-mkdir -p "$out/.home"
-HOME=$out/.home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 dosbox "${args[@]}" \
+timeout 120 "${as_user[@]}" env HOME="$out/.home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy dosbox "${args[@]}" \
   >"$out/.home/dosbox.log" 2>&1 </dev/null || true
 [ -f "$out/DONE.TXT" ] || { echo "dosbox.sh: DOSBox did not run every line" >&2; tail -5 "$out/.home/dosbox.log" >&2; exit 1; }

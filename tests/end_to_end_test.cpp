@@ -162,4 +162,40 @@ TEST(EndToEnd, AnOldFileNamingTheUsersFileOrATemplateDeletesNeither) {
   EXPECT_EQ(root.read("PCB/SEC/20"), exampleTemplate("MEMBER.TXT"));
 }
 
+// A template that names the security file is copied onto itself: the file
+// is opened in place, and cut only when the first block is written.
+std::string selfCopy(const std::string& template_) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("TIERCOPY.CFG", "1\r\n\"20\",20\r\n");
+  dir.write("SEC/20", template_);
+  BinaryRun run = runBinary(dir.path());
+  EXPECT_EQ(run.output, kCompleteOutput);
+  EXPECT_EQ(dir.read("OLDFILE.$$$"), "SEC\\20\r\n");
+  return dir.read("SEC/20").value_or("(missing)");
+}
+
+std::string numberedLines(int count) {
+  std::string lines;
+  for (int i = 1; i <= count; ++i) lines += "line " + std::to_string(1000 + i) + " of the template\r\n";
+  return lines;
+}
+
+TEST(EndToEnd, AShortTemplateCopiedOntoItselfStaysAsItWas) {
+  // Two blocks at most: both are read before the first is written.
+  for (const std::string& template_ : {exampleTemplate("MEMBER.TXT"), numberedLines(30)}) {
+    EXPECT_EQ(selfCopy(template_), template_) << template_.size() << " bytes";
+  }
+}
+
+#ifndef TIERCOPY_DOS_EXE
+// Written over its first block, the file is no longer than that block when
+// the third is read: the copy ends there. (On DOS without SHARE each handle
+// keeps the size it found, and the whole template comes back.)
+TEST(EndToEnd, ALongerTemplateCopiedOntoItselfKeepsWhatItsBlocksGive) {
+  const std::string template_ = numberedLines(100);  // 2,700 bytes in lines of 27
+  EXPECT_EQ(selfCopy(template_), template_.substr(0, 1024) + "\r\n");
+}
+#endif
+
 }  // namespace

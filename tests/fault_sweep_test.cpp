@@ -27,7 +27,7 @@ const std::vector<Cause>& causesFor(CallKind kind) {
                         Cause::LockViolation, Cause::NoHandles, Cause::DirectoryFull, Cause::DiskFull,
                         Cause::WriteProtected, Cause::DriveNotReady, Cause::UnknownMedia, Cause::UnknownUnit,
                         Cause::GeneralFailure}},
-      {CallKind::Close, {Cause::WriteFault, Cause::DriveNotReady, Cause::GeneralFailure}},
+      {CallKind::Close, {Cause::DiskFull, Cause::WriteFault, Cause::DriveNotReady, Cause::GeneralFailure}},
       {CallKind::Read, {Cause::SharingViolation, Cause::LockViolation, Cause::DriveNotReady, Cause::UnknownMedia,
                         Cause::GeneralFailure}},
       {CallKind::Write, {Cause::DiskFull, Cause::LockViolation, Cause::WriteProtected, Cause::WriteFault,
@@ -77,7 +77,7 @@ int expectedNumber(const CallRecord& call, Cause cause) {
       return mode == Mode::Input ? 53 : mode == Mode::Output ? 67 : 75;
     }
     case CallKind::Write: return cause == Cause::DiskFull ? 61 : conflict ? 70 : 75;
-    case CallKind::Close:
+    case CallKind::Close: return cause == Cause::DiskFull ? 61 : conflict ? 70 : 75;
     case CallKind::Read:
     case CallKind::Truncate: return conflict ? 70 : 75;
     case CallKind::Size: return 63;

@@ -101,6 +101,27 @@ class FieldReading : public FileFixture {
   }
 };
 
+// Past one buffer a field or line is counted and then read again from
+// where it began: what follows it is read as if it had been read once.
+TEST_F(FieldReading, LongFieldsAndLinesReadAsShortOnesDo) {
+  std::string nulled;
+  for (int i = 0; i < 1500; ++i) nulled += i % 100 == 0 ? std::string("\0a", 2) : "a";
+  const std::string quoted(2000, 'q');
+  std::string crossing = std::string(1200, 'x') + "\n\r" + std::string(1800, 'y');
+  open(nulled + "," + '"' + quoted + "\"  ,7\r\n" + crossing + "\r\n" + std::string(700, 'z') + "\r\n" +
+       std::string(5000, 'w') + "\r\nshort\r\n" + std::string(40000, 'v') + "\r\n");
+  EXPECT_EQ(text(), std::string(1500, 'a'));
+  EXPECT_EQ(text(), quoted);
+  EXPECT_EQ(number(), 7.0f);
+  // One text for every line, as the copy of a template reuses its line.
+  Text line;
+  for (const std::string& expected : {crossing, std::string(700, 'z'), std::string(5000, 'w'), std::string("short")}) {
+    must(readLineInto(context, 1, line));
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(failure([&] { return readLineInto(context, 1, line); }), 5) << "past 32,766 bytes";
+}
+
 TEST_F(FieldReading, AQuotedNameWithACommaThenANumber) {
   open("\"A,B.TXT\",20\r\nnext");
   Text name;

@@ -33,6 +33,7 @@ TEST(RefusalNumbers, CellsThatDependOnTheOperationOrTheMode) {
       {FileOperation::Open, ChannelMode::Record, Cause::SharingViolation, 70, "a conflict"},
       {FileOperation::Open, ChannelMode::Output, Cause::WriteProtected, 70, "a system fault in any mode"},
       {FileOperation::Read, ChannelMode::Record, Cause::NoHandles, 75, "a refused read"},
+      {FileOperation::Close, ChannelMode::Output, Cause::DiskFull, 61, "a disk found at the close to have kept less"},
       {FileOperation::Remove, ChannelMode::Input, Cause::SharingViolation, 75, "a delete is refused, no conflict"},
       {FileOperation::Search, ChannelMode::Input, Cause::PathNotFound, 53, "a search finds no file"},
       {FileOperation::Search, ChannelMode::Input, Cause::NoHandles, 53, "a search finds no file"},

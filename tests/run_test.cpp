@@ -36,6 +36,37 @@ TEST_P(Run, ACompleteRunWritesTheSecurityFileAndRecordsIt) {
   EXPECT_EQ(host->keyboard.waits, 0);
 }
 
+// On a system with a version and break checking (DOS): below 2 the run
+// ends at once without a word, below 2.10 it says so and runs no step; a
+// run switches break checking off and gives back what it found.
+TEST_P(Run, TheSystemVersionAndBreakCheckingBracketTheRun) {
+  struct Case {
+    unsigned version;
+    bool checking;
+    std::string output;
+    std::vector<bool> settings;
+  };
+  const std::string complete = std::string(kBanner) + "\r\n" + kWriting + "\r\n" + kTermination + "\r\n";
+  const std::string requires210 = "\r\nRequires DOS 2.10 or later\r\n";
+  for (const Case& c : {Case{100, true, "", {}}, Case{199, true, "", {}}, Case{200, false, requires210, {}},
+                        Case{209, true, requires210, {}}, Case{210, true, complete, {false, true}},
+                        Case{330, false, complete, {false, false}}}) {
+    dir.remove("OLDFILE.$$$");
+    dir.remove("SEC/20");
+    host = std::make_unique<TestHost>(dir.files(), false, false);
+    RecordedSystem system;
+    system.systemVersion = c.version;
+    system.checking = c.checking;
+    host->system = &system;
+    EXPECT_EQ(host->run(), 0);
+    EXPECT_EQ(host->streams.written, c.output) << c.version;
+    EXPECT_EQ(system.settings, c.settings) << c.version;
+    EXPECT_EQ(system.checking, c.checking) << c.version;
+    EXPECT_EQ(dir.exists("OLDFILE.$$$"), c.version >= 210) << c.version;
+    EXPECT_EQ(host->screen.finished, c.version >= 210) << "the display is left alone below 2.10";
+  }
+}
+
 TEST_P(Run, RedirectedOutputIsTheThreeLinesExactly) {
   EXPECT_EQ(run(false), 0);
   EXPECT_EQ(host->streams.written,

@@ -3,6 +3,7 @@
 #include "control/end_of_run.hpp"
 #include "control/error_trap.hpp"
 #include "control/run_sequence.hpp"
+#include "runtime/failures/fatal_report.hpp"
 #include "platform/allocation_hook.hpp"
 #include "runtime/failures/memory_check.hpp"
 
@@ -37,9 +38,35 @@ void enterTrap(Run& run, platform::MemoryReserve& reserve, const Failure& failur
   }
 }
 
+// Below 2 a run ends at once without a word; below 2.10 it says so first.
+constexpr unsigned kLeastVersion = 200;
+constexpr unsigned kVersionNeeded = 210;
+
+RunEnding runRecorded(platform::Platform& platform, const LevelSource& levels);
+
 }  // namespace
 
 RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels) {
+  platform::SystemSettings* system = platform.system;
+  bool breakChecking = false;
+  if (system != nullptr) {
+    const unsigned version = system->version();
+    if (version < kLeastVersion) return {};
+    if (version < kVersionNeeded) {
+      platform.streams.writeStdout(fatalReport(errors::RequiresDos210, CallSite::current()));
+      return {};
+    }
+    breakChecking = system->breakChecking();
+    system->setBreakChecking(false);
+  }
+  RunEnding ending = runRecorded(platform, levels);
+  if (system != nullptr) system->setBreakChecking(breakChecking);
+  return ending;
+}
+
+namespace {
+
+RunEnding runRecorded(platform::Platform& platform, const LevelSource& levels) {
   platform::MemoryReserve reserve;
   Run run(platform);
   RunEnding ending;
@@ -57,6 +84,8 @@ RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& lev
   ending.fatalNumber = run.errorNumber;
   return ending;
 }
+
+}  // namespace
 
 int runProgram(platform::Platform& platform) {
   runProgramTelling(platform);

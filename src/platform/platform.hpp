@@ -81,10 +81,10 @@ constexpr bool opensToWrite(Access access, Sharing sharing) {
   return access == Access::Write || (access == Access::ReadWrite && sharing != Sharing::DenyNone);
 }
 // OpenOrCreate creates a missing file empty, with normal attributes, and
-// opens it: what DOS does as create, close and open again. Replace makes the
-// file afresh: whatever file stands at the name is deleted first (refused as
-// for a delete), and the new one is created exclusively, so that no other
-// name of the old file sees what is written.
+// opens it: what DOS does as create, close and open again. Replace does the
+// same for a file that is the name's alone; one that has another name as
+// well is made afresh: deleted first (refused as for a delete) and created
+// exclusively, so that no other name of the old file sees what is written.
 enum class Disposition { OpenExisting, OpenOrCreate, Replace };
 
 struct Opened {
@@ -105,6 +105,7 @@ struct FileFacts {
   bool regular = false;
   bool directory = false;
   bool readOnly = false;  // the read-only attribute
+  bool otherNames = false;  // the file has a name besides this one (a hard link)
   std::uint32_t size = 0;
   // What each kind of call would meet now; nothing when it would be granted.
   std::optional<Cause> opening;  // an open that asks for write access
@@ -225,6 +226,17 @@ class StdStreams {
   virtual void writeStdout(std::string_view bytes) = 0;
 };
 
+// The system's version and its extended break checking, on a system that
+// has them (DOS).
+class SystemSettings {
+ public:
+  virtual ~SystemSettings() = default;
+  // Major version times 100 and the minor: 330 for 3.30.
+  virtual unsigned version() = 0;
+  virtual bool breakChecking() = 0;
+  virtual void setBreakChecking(bool on) = 0;
+};
+
 struct Platform {
   Files& files;
   Display& display;
@@ -232,6 +244,8 @@ struct Platform {
   Clock& clock;
   StdStreams& streams;
   FileInspector& inspector;
+  // None where the system has neither: those steps of a run fall away.
+  SystemSettings* system = nullptr;
 };
 
 }  // namespace tiercopy::platform

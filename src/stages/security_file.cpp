@@ -52,24 +52,42 @@ Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelTe
   return SecurityNames{std::move(path), std::move(securityFile)};
 }
 
-Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
-                         const Text& templateName) {
-  TIERCOPY_TAKE(const SecurityNames names, securityNames(prefixLine, levelText, templateName));
-  console.line("Writing new Security file...");
-  // Made afresh: a file planted at its name, or another name of it, never
-  // receives the template.
-  TIERCOPY_TRY(openForFreshOutput(files, names.securityFile, kSecurityChannel));
-  TIERCOPY_TRY(openForInput(files, names.templatePath, kTemplateChannel));
+namespace {
+
+Status copyLines(FileContext& files) {
   Text copyLine;
   for (;;) {
     TIERCOPY_TAKE(const bool atEnd, endOfFile(files, kTemplateChannel));
-    if (atEnd) break;
+    if (atEnd) return {};
     TIERCOPY_TRY(readLineInto(files, kTemplateChannel, copyLine));
     TIERCOPY_TRY(writeLine(files, kSecurityChannel, copyLine));
   }
+}
+
+}  // namespace
+
+Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
+                         const Text& templateName) {
+  const std::string_view prefix = templatePrefix(prefixLine);
+  // Each name is made where it is used and let go after: with a long prefix
+  // the run holds the prefix line and one name, never both names.
+  TIERCOPY_TRY(checkJoinLength(prefix, templateName));
+  TIERCOPY_TRY(checkJoinLength(prefix, levelText));
+  console.line("Writing new Security file...");
+  {
+    TIERCOPY_TAKE(const Text securityFile, joinTexts(prefix, levelText));
+    // Another name of a file planted at its name never receives the template.
+    TIERCOPY_TRY(openForFreshOutput(files, securityFile, kSecurityChannel));
+  }
+  {
+    TIERCOPY_TAKE(const Text path, joinTexts(prefix, templateName));
+    TIERCOPY_TRY(openForInput(files, path, kTemplateChannel));
+  }
+  TIERCOPY_TRY(copyLines(files));
   TIERCOPY_TRY(closeChannels(files, {kSecurityChannel, kTemplateChannel}));
+  TIERCOPY_TAKE(const Text securityFile, joinTexts(prefix, levelText));
   TIERCOPY_TRY(openForOutput(files, kPreviousFileRecord, kRecordChannel));
-  TIERCOPY_TRY(writeLine(files, kRecordChannel, names.securityFile));
+  TIERCOPY_TRY(writeLine(files, kRecordChannel, securityFile));
   return closeChannel(files, kRecordChannel);
 }
 

@@ -5,6 +5,8 @@
 // key. "\r" in TEXT stands for Enter.
 // KEYS ?: prints the timer ticks since midnight and the keys in the buffer,
 // "ticks N keys [TEXT]".
+// KEYS BREAK [ON|OFF]: prints DOS's extended break checking, "break on" or
+// "break off", after setting it when asked.
 #include <cstdint>
 #include <string_view>
 
@@ -83,6 +85,18 @@ int main() {
   std::string_view words = tiercopy::dos_tests::commandTail(tail);
   if (words == "?") {
     report();
+    return 0;
+  }
+  if (words.substr(0, 5) == "BREAK") {
+    Registers r;
+    if (words.size() > 6) {
+      r.ax = 0x3301;
+      r.dx = words.substr(6) == "ON" ? 1 : 0;
+      callDos(r);
+    }
+    r.ax = 0x3300;
+    callDos(r);
+    tiercopy::dos_tests::writeHandle(1, (r.dx & 0xFF) != 0 ? "break on\r\n" : "break off\r\n");
     return 0;
   }
   unsigned ticks = 0;

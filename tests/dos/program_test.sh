@@ -2,9 +2,10 @@
 # TIERCOPY.EXE itself in a real headless DOSBox: with about 128 KiB of
 # conventional memory free, and with less and less until DOS cannot load it
 # (each run complete, or 7 through the trap and the log, never anything
-# else); a table too large for any DOS memory (7); and the fatal path at
-# the console (a log that cannot be written), whose key prompt discards the
-# keys typed ahead and waits for a key pressed later.
+# else); a table too large for any DOS memory (14, the store of texts); a
+# disk that fills (61); and the fatal path at the console (a log that cannot
+# be written), whose key prompt discards the keys typed ahead and waits for a
+# key pressed later.
 . "$(dirname "$0")/lib.sh"
 exe=$DOS_BUILD/TIERCOPY.EXE
 [ -f "$exe" ] || { echo "no $exe"; exit 1; }
@@ -12,7 +13,12 @@ node=$work/c/PCB/NODE1
 
 banner='Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]'
 crlf "$banner" 'Writing new Security file...' 'Normal Program Termination...............' >"$work/complete"
-crlf "$banner" 'An error has occurred, please notify the author:' '' '' 'Error # 7 ' '' '' '' >"$work/seven"
+for number in 7 14 61; do
+  crlf "$banner" 'An error has occurred, please notify the author:' '' '' "Error # $number " '' '' '' >"$work/trap$number"
+done
+crlf "$banner" 'Writing new Security file...' 'An error has occurred, please notify the author:' '' '' 'Error # 61 ' '' '' '' \
+  >"$work/sixty-one"
+mv "$work/trap7" "$work/seven" && mv "$work/trap14" "$work/fourteen"
 
 echo "== the size of the program"
 size=$(stat -c %s "$exe")
@@ -49,8 +55,27 @@ rm -rf "$work/c" && make_drive "$work/c"
   for letter in A B C; do printf '%s,10\r\n' "$(head -c 32000 /dev/zero | tr '\0' "$letter")"; done
 } >"$node/TIERCOPY.CFG"
 dosbox_run -m "c=$work/c" -w 'C:\PCB\NODE1' -p "$exe" -- 'TIERCOPY > Y:\OUT.TXT'
-check "out of memory gives 7" same_file "$work/out/OUT.TXT" "$work/seven"
-check "and logs it" grep -q '^Error # 7 ' "$node/TIERCOPY.ERR"
+check "a store of texts with no room gives 14" same_file "$work/out/OUT.TXT" "$work/fourteen"
+check "and logs it" grep -q '^Error # 14 ' "$node/TIERCOPY.ERR"
+
+echo "== a disk that fills while the security file is written"
+# DOSBox takes the writes its host's disk refused as done: the close finds
+# the file shorter than written.
+rm -rf "$work/c" && make_drive "$work/c"
+mkdir "$work/c/PCB/SEC"
+if mount -t tmpfs -o size=16k tmpfs "$work/c/PCB/SEC" 2>/dev/null; then
+  trap 'umount -l "$work/c/PCB/SEC" 2>/dev/null || true; rm -rf "$work"' EXIT
+  for i in $(seq 1 1000); do printf 'line %04d of a template longer than the disk\r\n' "$i"; done >"$node/BIG.TXT"
+  printf '1\r\n"..\\NODE1\\BIG.TXT",20\r\n' >"$node/TIERCOPY.CFG"
+  awk 'NR == 25 { printf "C:\\PCB\\SEC\\\r\n"; next } { print }' "$node/PCBOARD.DAT" >"$work/dat" && mv "$work/dat" "$node/PCBOARD.DAT"
+  dosbox_run -m "c=$work/c" -w 'C:\PCB\NODE1' -p "$exe" -- 'TIERCOPY > Y:\OUT.TXT'
+  check "a full disk gives 61" same_file "$work/out/OUT.TXT" "$work/sixty-one"
+  check "and logs it" grep -q '^Error # 61 ' "$node/TIERCOPY.ERR"
+  check "OLDFILE.\$\$\$ names no cut file" test ! -s "$node/OLDFILE.\$\$\$"
+  umount -l "$work/c/PCB/SEC"
+else
+  echo "SKIPPED: a full disk needs a tmpfs mount (root)"
+fi
 
 echo "== the fatal path at the console: the log is a directory"
 rm -rf "$work/c" && make_drive "$work/c"

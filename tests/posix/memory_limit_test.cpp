@@ -1,10 +1,12 @@
 // The real program under a limit on its address space: from the lowest
 // limit it starts under up to one that leaves it all it needs, every run
-// ends as with memory to spare or fails with 7 through the trap, logged as
-// any failure; none crashes.
+// ends as with memory to spare, or fails through the trap with 14 where the
+// store of texts has no room for a name of the table and with 7 where
+// anything else has none, logged as any failure; none crashes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iostream>
 #include <string>
 
 #include "support/binary_run.hpp"
@@ -23,7 +25,7 @@ std::string trapOutput(int number, bool writing = false) {
 
 std::string logTail(int number) { return "Error # " + std::to_string(number) + " \r\n" + std::string(62, '*') + "\r\n"; }
 
-TEST(MemoryLimit, EveryLimitEndsTheRunOrFailsWith7) {
+TEST(MemoryLimit, EveryLimitEndsTheRunOrFailsWith14Or7) {
 #ifdef TIERCOPY_SANITIZED
   GTEST_SKIP() << "the sanitizer runtime reserves more address space than any limit here leaves";
 #endif
@@ -41,7 +43,7 @@ TEST(MemoryLimit, EveryLimitEndsTheRunOrFailsWith7) {
   ASSERT_EQ(spare.output, trapOutput(53, true));
 
   constexpr std::size_t kStep = 32 * 1024;
-  int started = 0, outOfMemory = 0, complete = 0;
+  int started = 0, outOfStringSpace = 0, outOfMemory = 0, complete = 0;
   for (std::size_t limit = 512 * 1024; limit <= 64u * 1024 * 1024 && complete < 4; limit += kStep) {
     dir.remove("TIERCOPY.ERR");
     const BinaryRun run = runBinary(dir.path(), {}, 0, limit);
@@ -51,7 +53,10 @@ TEST(MemoryLimit, EveryLimitEndsTheRunOrFailsWith7) {
     ++started;
     EXPECT_EQ(run.status, 0);
     const std::string log = dir.read("TIERCOPY.ERR").value_or("");
-    if (run.output == trapOutput(7)) {
+    if (run.output == trapOutput(14)) {
+      ++outOfStringSpace;
+      EXPECT_TRUE(log.ends_with(logTail(14))) << log;
+    } else if (run.output == trapOutput(7)) {
       ++outOfMemory;
       EXPECT_TRUE(log.ends_with(logTail(7))) << log;
     } else {
@@ -62,7 +67,9 @@ TEST(MemoryLimit, EveryLimitEndsTheRunOrFailsWith7) {
     EXPECT_EQ(dir.read("TIERCOPY.CFG"), table) << "never rewritten";
   }
   EXPECT_GT(started, 0);
-  EXPECT_GT(outOfMemory, 0) << "no limit left the table without memory";
+  EXPECT_GT(outOfStringSpace, 0) << "no limit left the table's names without room";
+  std::cout << "  " << started << " limits: " << outOfMemory << " with 7, " << outOfStringSpace << " with 14, "
+            << complete << " as with memory to spare\n";
   EXPECT_EQ(complete, 4);
 }
 

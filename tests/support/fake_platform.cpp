@@ -62,7 +62,7 @@ platform::Result<platform::FileFacts> NoFileFacts::describe(const std::string& p
 }
 
 platform::Platform TestHost::platform() {
-  return platform::Platform{files, screen, keyboard, clock, streams, inspector};
+  return platform::Platform{files, screen, keyboard, clock, streams, inspector, system};
 }
 
 int TestHost::run() {

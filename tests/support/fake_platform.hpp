@@ -82,6 +82,21 @@ class NoFileFacts : public platform::FileInspector {
 
 // A whole host for in-process runs: the given file services, or the real
 // host's with a node directory as the working directory.
+// A system with a version and break checking, as DOS has them: each
+// setting the run makes is kept.
+class RecordedSystem : public platform::SystemSettings {
+ public:
+  unsigned version() override { return systemVersion; }
+  bool breakChecking() override { return checking; }
+  void setBreakChecking(bool on) override {
+    checking = on;
+    settings.push_back(on);
+  }
+  unsigned systemVersion = 330;
+  bool checking = true;
+  std::vector<bool> settings;
+};
+
 struct TestHost {
   explicit TestHost(platform::Files& files, bool stdoutConsole = true, bool stdinConsole = true);
   explicit TestHost(const std::string& workingDirectory, bool stdoutConsole = true,
@@ -96,6 +111,7 @@ struct TestHost {
   CountingKeyboard keyboard;
   FixedClock clock;
   NoFileFacts inspector;
+  platform::SystemSettings* system = nullptr;  // none, as on the hosts with folders
 };
 
 }  // namespace tiercopy::testing

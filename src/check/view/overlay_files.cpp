@@ -85,15 +85,15 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
   if (hostLink && !node.present && !node.unreachable && disposition != Disposition::OpenExisting) {
     return refuse("create", path, Cause::AccessDenied);
   }
-  // Replace deletes the file at the name first, refused for anything but a plain file that may be written.
-  if (disposition == Disposition::Replace && node.present) {
-    if (node.hostContent && (!node.facts.regular || node.facts.readOnly)) {
-      return refuse(what, path, Cause::AccessDenied);
-    }
-    if (node.hostContent) {
-      if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.facts.size);
-      node.replaced = true;
-    }
+  // Replace refuses anything but a plain file that may be written; it
+  // deletes one with other names first, and opens the name's own in place.
+  if (disposition == Disposition::Replace && node.present && node.hostContent &&
+      (!node.facts.regular || node.facts.readOnly)) {
+    return refuse(what, path, Cause::AccessDenied);
+  }
+  if (disposition == Disposition::Replace && node.present && node.hostContent && node.facts.otherNames) {
+    if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.facts.size);
+    node.replaced = true;
     node.present = false;
     node.hostContent = false;
     node.bytes.reset();

@@ -20,7 +20,8 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   dos::BiosKeyboard keyboard;
   dos::DosClock clock;
   dos::DosInspector inspector;
-  Platform platform{files, display, keyboard, clock, streams, inspector};
+  dos::DosSystem system;
+  Platform platform{files, display, keyboard, clock, streams, inspector, &system};
   return body(platform);
 }
 

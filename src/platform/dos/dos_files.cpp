@@ -1,5 +1,7 @@
 #include "platform/dos/dos_files.hpp"
 
+#include <cstring>
+
 #include "platform/dos/dos_error_cause.hpp"
 #include "platform/dos/interrupts.hpp"
 
@@ -99,7 +101,22 @@ Result<Opened> DosFiles::open(const std::string& path, Access access, Sharing sh
     close(opened.handle);
     return *cause;
   }
+  if (access != Access::Read) {
+    if (Written* file = writtenFile(-1)) {
+      file->handle = opened.handle;
+      file->path = path;
+      file->length = opened.size;
+      file->changed = false;
+    }
+  }
   return opened;
+}
+
+DosFiles::Written* DosFiles::writtenFile(Handle handle) {
+  for (Written& file : written_) {
+    if (file.handle == handle) return &file;
+  }
+  return nullptr;
 }
 
 std::optional<Cause> DosFiles::close(Handle handle) {
@@ -107,8 +124,26 @@ std::optional<Cause> DosFiles::close(Handle handle) {
   r.ax = 0x3E00;
   r.bx = static_cast<std::uint32_t>(handle);
   callDos(r);
-  if (r.carry) return lastCause();
-  return std::nullopt;
+  std::optional<Cause> cause;
+  if (r.carry) cause = lastCause();
+  Written* file = writtenFile(handle);
+  if (file == nullptr) return cause;
+  if (!cause && file->changed) {
+    // One search of the directory for each file written.
+    std::uint8_t area[43] = {};
+    r = Registers{};
+    r.ax = 0x1A00;
+    r.dx = offsetOf(area);
+    callDos(r);
+    r = withName(0x4E00, file->path);
+    r.cx = 0;
+    callDos(r);
+    std::uint32_t found = 0;
+    std::memcpy(&found, area + 0x1A, sizeof found);  // the size, little-endian as the 386
+    if (!r.carry && found < file->length) cause = Cause::DiskFull;
+  }
+  file->handle = -1;
+  return cause;
 }
 
 // With SHARE loaded DOS itself refuses a read of locked bytes (error 33).
@@ -140,6 +175,11 @@ WriteOutcome DosFiles::writeAt(Handle handle, std::uint32_t offset, const std::u
     outcome.cause = cause;
   } else {
     outcome.written = *put;
+    if (Written* file = writtenFile(handle)) {
+      const std::uint32_t end = offset + static_cast<std::uint32_t>(*put);
+      if (end > file->length) file->length = end;
+      file->changed = true;
+    }
   }
   return outcome;
 }
@@ -148,6 +188,10 @@ std::optional<Cause> DosFiles::truncate(Handle handle, std::uint32_t length) {
   if (auto cause = seek(handle, 0, length, nullptr)) return cause;
   Cause cause = Cause::GeneralFailure;
   if (!transfer(0x4000, handle, 0, 0, cause)) return cause;
+  if (Written* file = writtenFile(handle)) {
+    file->length = length;
+    file->changed = true;
+  }
   return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 // each refusal is DOS's extended error turned into a cause.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.hpp"
 
 namespace tiercopy::platform::dos {
@@ -24,7 +26,20 @@ class DosFiles : public Files {
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:
+  // A file opened to be written, and the length it should have: DOSBox takes
+  // a write that its host's disk refused as if it were done, so a close
+  // compares that length with the one the directory shows.
+  // The program writes at most two files at once: a third goes unchecked.
+  struct Written {
+    Handle handle = -1;
+    std::string path;
+    std::uint32_t length = 0;
+    bool changed = false;
+  };
+  Written* writtenFile(Handle handle);
+
   std::optional<std::uint8_t> majorVersion_;
+  Written written_[3];
 };
 
 }  // namespace tiercopy::platform::dos

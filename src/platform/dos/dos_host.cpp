@@ -105,6 +105,28 @@ void DosStreams::writeStdout(std::string_view bytes) {
   }
 }
 
+unsigned DosSystem::version() {
+  Registers r;
+  r.ax = 0x3000;
+  callDos(r);
+  // DOS 1 answers 0.
+  return (r.ax & 0xFF) * 100 + ((r.ax >> 8) & 0xFF);
+}
+
+bool DosSystem::breakChecking() {
+  Registers r;
+  r.ax = 0x3300;
+  callDos(r);
+  return (r.dx & 0xFF) != 0;
+}
+
+void DosSystem::setBreakChecking(bool on) {
+  Registers r;
+  r.ax = 0x3301;
+  r.dx = on ? 1 : 0;
+  callDos(r);
+}
+
 void shieldRun() {
   setInterruptVector(0x23, static_cast<std::uint16_t>(offsetOf(tiercopyIgnoreBreak)));
   setInterruptVector(0x24, static_cast<std::uint16_t>(offsetOf(tiercopyFailCriticalError)));

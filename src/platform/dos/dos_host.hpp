@@ -1,5 +1,5 @@
-// The keyboard (BIOS), clock (DOS) and standard streams (DOS handles) of a
-// DOS program, and the process settings for a run.
+// The keyboard (BIOS), clock (DOS), standard streams (DOS handles) and
+// system settings of a DOS program, and the process settings for a run.
 #pragma once
 
 #include "platform/platform.hpp"
@@ -29,6 +29,14 @@ class DosStreams : public StdStreams {
  private:
   bool stdoutIsConsole_;
   bool stdinIsConsole_;
+};
+
+// DOS's version (INT 21h 30h) and its extended break checking (33h).
+class DosSystem : public SystemSettings {
+ public:
+  unsigned version() override;
+  bool breakChecking() override;
+  void setBreakChecking(bool on) override;
 };
 
 // A break typed during the run does not end it, and a drive fault fails the

@@ -93,13 +93,7 @@ Result<Opened> MemoryFiles::open(const std::string& path, Access access, Sharing
   if (directories_.count(path) != 0) return Cause::AccessDenied;
   if (handleLimit_ != 0 && handles_.size() >= handleLimit_) return Cause::NoHandles;
   auto it = files_.find(path);
-  if (replace && it != files_.end()) {
-    // Deleted first, as a delete would be.
-    if (it->second.readOnly) return Cause::AccessDenied;
-    if (it->second.heldByOther) return Cause::SharingViolation;
-    files_.erase(it);
-    it = files_.end();
-  }
+  // A file here has no other name: Replace opens it in place.
   if (it == files_.end()) {
     if (!create) return Cause::FileNotFound;
     it = files_.emplace(path, File{}).first;

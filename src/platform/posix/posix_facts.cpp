@@ -75,6 +75,7 @@ Result<FileFacts> PosixFacts::describe(const std::string& path) {
   facts.regular = S_ISREG(info.st_mode);
   facts.directory = S_ISDIR(info.st_mode);
   facts.readOnly = facts.regular && isReadOnly(info);
+  facts.otherNames = facts.regular && info.st_nlink > 1;
   facts.size = facts.regular ? static_cast<std::uint32_t>(info.st_size) : 0;
   facts.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
   facts.owner = idName("/etc/passwd", info.st_uid) + ":" + idName("/etc/group", info.st_gid);

@@ -86,8 +86,16 @@ Result<Opened> PosixFiles::replaceFile(const PosixNames::Target& target, int fla
   if (::lstat(target.host.c_str(), &info) != 0) return causeOf(errno, target.parent());
   // A link, a directory or a device is no file to delete; a read-only file refuses it.
   if (!S_ISREG(info.st_mode) || isReadOnly(info)) return Cause::AccessDenied;
-  if (::unlink(target.host.c_str()) != 0) return causeOf(errno, target.parent());
   int error = 0;
+  if (info.st_nlink == 1) {
+    // The name's own file is opened in place, so that a template that names
+    // it is read as the channel writes it.
+    const int fd = openHost(target.host, flags & ~(O_CREAT | O_EXCL), error);
+    if (fd < 0) return causeOf(error, target.parent());
+    if (::fstat(fd, &info) == 0 && info.st_nlink == 1) return checkedOpen(fd, Access::Write);
+    ::close(fd);  // given another name since: made afresh after all
+  }
+  if (::unlink(target.host.c_str()) != 0) return causeOf(errno, target.parent());
   const int fd = openHost(target.host, flags, error);
   if (fd < 0) {
     if (error == ENOSPC) return Cause::DirectoryFull;

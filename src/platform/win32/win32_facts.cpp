@@ -25,6 +25,15 @@ Result<FileFacts> Win32Facts::describe(const std::string& path) {
   facts.regular = !facts.directory && (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
   facts.readOnly = facts.regular && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   facts.size = facts.regular ? data.nFileSizeLow : 0;
+  if (facts.regular) {
+    HANDLE file = ::CreateFileW(extended(facts.hostPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (file != INVALID_HANDLE_VALUE) {
+      facts.otherNames = ::GetFileInformationByHandle(file, &information) && information.nNumberOfLinks > 1;
+      ::CloseHandle(file);
+    }
+  }
   // The same refusals as open and remove give.
   if (!facts.regular || facts.readOnly) facts.opening = Cause::AccessDenied;
   if (facts.directory || facts.readOnly) facts.removing = Cause::AccessDenied;

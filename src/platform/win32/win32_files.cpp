@@ -67,6 +67,14 @@ const std::string& Win32Files::finalDirectory(const std::string& directory) {
   return finalDirectories_[directory] = std::move(final);
 }
 
+namespace {
+// Whether an open file has no name but the one it was opened by.
+bool aloneAtOpen(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  return ::GetFileInformationByHandle(file, &information) && information.nNumberOfLinks == 1;
+}
+}  // namespace
+
 bool Win32Files::reachedThroughLink(HANDLE file, const std::string& directory, const std::string& name) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (::GetFileInformationByHandle(file, &information) &&
@@ -94,6 +102,7 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
                                                   : GENERIC_READ | GENERIC_WRITE;
   std::string name = target.name;
   DWORD creation = target.exists ? OPEN_EXISTING : CREATE_NEW;
+  bool inPlace = false;
   for (;;) {
     const std::string host = names_.tree().join(target.directory, name);
     // The system lets an administrator write a read-only file; the program does not.
@@ -104,9 +113,14 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & refused) != 0) return Cause::AccessDenied;
     }
     if (creation == OPEN_EXISTING && replace) {
-      if (auto cause = removeForReplace(target.directory, name)) return *cause;
-      creation = CREATE_NEW;
-      continue;
+      auto alone = aloneOrRemoved(target.directory, name);
+      if (!alone.ok()) return alone.cause();
+      replace = false;
+      if (!alone.value()) {
+        creation = CREATE_NEW;
+        continue;
+      }
+      inPlace = true;
     }
     // Other processes may read and write, as on a DOS network; none may
     // delete or rename the file while it is open here. An open that writes
@@ -119,6 +133,8 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
       bool refused = !::GetFileSizeEx(file, &size);
       // No write goes through a link; a read follows one to a file on a mapped drive only.
       if (!refused && reachedThroughLink(file, target.directory, name)) refused = writes || creation == CREATE_NEW || !onMappedDrive(file);
+      // Given another name since it was found alone: nothing is written to it.
+      if (!refused && inPlace) refused = !aloneAtOpen(file);
       if (refused) {
         ::CloseHandle(file);
         return Cause::AccessDenied;
@@ -142,16 +158,18 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
   }
 }
 
-std::optional<Cause> Win32Files::removeForReplace(const std::string& directory, const std::string& name) {
+Result<bool> Win32Files::aloneOrRemoved(const std::string& directory, const std::string& name) {
   const std::string host = names_.tree().join(directory, name);
   HANDLE file = ::CreateFileW(extended(host).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastCause();
   const bool link = reachedThroughLink(file, directory, name);
+  const bool alone = aloneAtOpen(file);
   ::CloseHandle(file);
   if (link) return Cause::AccessDenied;
+  if (alone) return true;
   if (!::DeleteFileW(extended(host).c_str())) return lastCause();
-  return std::nullopt;
+  return false;
 }
 
 std::optional<Cause> Win32Files::close(Handle handle) {

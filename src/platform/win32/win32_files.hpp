@@ -40,9 +40,12 @@ class Win32Files : public Files {
 
  private:
   // Opens what resolve found, or creates it when it found nothing; writes:
-  // the open may write what it reaches. Replace deletes what stands there first.
+  // the open may write what it reaches. Replace opens a file that is the
+  // name's alone in place, and deletes one with other names first.
   Result<Opened> openHost(const Win32Names::Resolved& target, Access access, bool writes, bool replace);
-  std::optional<Cause> removeForReplace(const std::string& directory, const std::string& name);
+  // True when the file at the name is its alone; false when it had other
+  // names and is deleted now, to be made afresh.
+  Result<bool> aloneOrRemoved(const std::string& directory, const std::string& name);
   // Whether an open handle reached its file through a link at the name.
   bool reachedThroughLink(void* file, const std::string& directory, const std::string& name);
   // Whether an open handle's file lies on a mapped drive.

@@ -44,18 +44,23 @@ Status assemble(Channel& channel, Text& text, std::size_t limit, TextScan& scan,
   // More input is left: the scan of a channel at its end fails before it adds a byte.
   const std::uint32_t start = readPosition(channel);
   text.clear();
-  TextAssembly growing(&text, limit, kGrowingLimit, where);
-  Status status = scan.into(growing);
-  if (!growing.wantsMeasure()) return status;
-  rewind(channel, start);
-  // A failure on the way is the one the read meets, where it meets it.
-  TextAssembly counted(nullptr, limit, limit, where);
-  TIERCOPY_TRY(scan.into(counted));
-  rewind(channel, start);
-  text = Text();  // the old block goes before the new one is taken
-  TIERCOPY_TRY(makeTextRoom(text, counted.size(), where));
-  TextAssembly exact(&text, limit, limit, where);
-  return scan.into(exact);
+  TextAssembly assembly(&text, limit, kGrowingLimit, where);
+  Status status = scan.into(assembly);
+  if (!assembly.wantsMeasure()) return status;
+  // Counted first: a failure on the way is the one the read meets, where it
+  // meets it. Then read into a text of the counted size.
+  for (Text* into : {static_cast<Text*>(nullptr), &text}) {
+    rewind(channel, start);
+    if (into != nullptr) {
+      text.clear();
+      text.shrink_to_fit();  // the old block goes before the new one is taken
+      TIERCOPY_TRY(makeTextRoom(text, assembly.size(), where));
+    }
+    assembly.restart(into, limit);
+    status = scan.into(assembly);
+    if (!status.ok()) return status;
+  }
+  return status;
 }
 
 }  // namespace tiercopy::runtime

@@ -26,6 +26,12 @@ class TextAssembly {
   }
   std::size_t size() const { return size_; }
   bool wantsMeasure() const { return wantsMeasure_; }
+  // Starts again from nothing, into another text or none.
+  void restart(Text* text, std::size_t measureAbove) {
+    text_ = text;
+    measureAbove_ = measureAbove;
+    size_ = 0;
+  }
 
  private:
   Text* text_;  // nullptr: only counted

@@ -66,9 +66,12 @@ std::uint16_t refusalNumber(FileOperation operation, ChannelMode mode, Cause cau
         if (row.cause == cause) return column(row, mode);
       }
       return column(kOpenOther, mode);
+    case FileOperation::Close:
+      // A host that learns only at the close that its disk kept less.
+      if (cause == Cause::DiskFull) return DiskFull;
+      return isConflict(cause) ? PermissionDenied : PathFileAccessError;
     case FileOperation::Read:
-    case FileOperation::Write:
-    case FileOperation::Close: return isConflict(cause) ? PermissionDenied : PathFileAccessError;
+    case FileOperation::Write: return isConflict(cause) ? PermissionDenied : PathFileAccessError;
     case FileOperation::Size: break;
     case FileOperation::Remove: return isRefusal(cause) ? PathFileAccessError : FileNotFound;
     case FileOperation::Search: return FileNotFound;

@@ -7,24 +7,18 @@
 namespace tiercopy::runtime {
 
 Status growBuffer(Text& buffer, std::size_t size, std::uint16_t number, CallSite where) {
-  // Each block is asked for where a refusal can be told, then handed back
-  // for the string to take at once. Doubling, as the string itself grows,
-  // keeps a buffer growing byte by byte from asking often; where the doubled
-  // block is not to be had, the room asked for will do.
-  const std::size_t doubled = 2 * buffer.capacity();
-  if (size < doubled) {
-    if (void* probe = platform::allocateFailable(doubled + 1)) {
-      ::operator delete(probe);
-      buffer.reserve(doubled);
-      return {};
-    }
-  }
-  void* probe = platform::allocateFailable(size + 1);
+  // Doubling, as the string itself grows, keeps a buffer growing byte by
+  // byte from asking often; where the doubled block is not to be had, the
+  // room asked for will do. The block is asked for where a refusal can be
+  // told, then handed back for the string to take at once.
+  std::size_t room = 2 * buffer.capacity();
+  void* probe = size < room ? platform::allocateFailable(room + 1) : nullptr;
+  if (probe == nullptr) probe = platform::allocateFailable((room = size) + 1);
   if (probe == nullptr) return fail(number, where);
   ::operator delete(probe);
   // A fresh string, since reserve on this one would double all the same.
   Text grown;
-  grown.reserve(size);
+  grown.reserve(room);
   grown.append(buffer);
   buffer.swap(grown);
   return {};
@@ -69,8 +63,13 @@ Outcome<Text> repeatedText(std::int16_t count, std::string_view text, CallSite w
   return repeated;
 }
 
-Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where) {
+Status checkJoinLength(std::string_view a, std::string_view b, CallSite where) {
   if (a.size() + b.size() > kMaxTextLength) return fail(errors::IllegalFunctionCall, where);
+  return {};
+}
+
+Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where) {
+  TIERCOPY_TRY(checkJoinLength(a, b, where));
   Text joined;
   TIERCOPY_TRY(makeTextRoom(joined, a.size() + b.size(), where));
   joined.append(a);

@@ -43,6 +43,7 @@ Outcome<std::int16_t> characterCode(std::string_view text, CallSite where = Call
 // Fails with 5 for an empty text or a negative count.
 Outcome<Text> repeatedText(std::int16_t count, std::string_view text, CallSite where = CallSite::current());
 // Fails with 5 when the result would exceed 32,767 bytes.
+Status checkJoinLength(std::string_view a, std::string_view b, CallSite where = CallSite::current());
 Outcome<Text> joinTexts(std::string_view a, std::string_view b, CallSite where = CallSite::current());
 void exchangeTexts(Text& a, Text& b) noexcept;
 

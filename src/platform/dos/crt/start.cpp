@@ -3,7 +3,8 @@
 // DS = ES = SS (one data segment), zeroes the zeroed data, marks the stack
 // when the program measures its deepest use, gives the heap the
 // memory DOS allocated up to the end of the data segment, runs the static
-// constructors and main, and ends the process with main's result.
+// constructors and main, and ends the process with main's result (on DOS 1,
+// which knows no exit code, through the INT 20h at the start of the prefix).
 #include <cstdint>
 
 #include "platform/dos/crt/heap.hpp"
@@ -40,8 +41,20 @@ _start:
   movzwl %fs:2, %edx
   movzwl %bx, %eax
   xorl %ebp, %ebp
+  pushl %ebx
   calll tiercopyDosPrepare
   calll main
+  popl %esi
+  movb %al, %dl
+  movw $0x3000, %ax
+  int $0x21
+  testb %al, %al
+  jnz 1f
+  pushw %si
+  pushw $0
+  lretw
+1:
+  movb %dl, %al
   movb $0x4c, %ah
   int $0x21
   .code16gcc
