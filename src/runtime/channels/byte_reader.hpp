@@ -15,7 +15,7 @@ Outcome<int> takeByteFromFile(FileContext& files, Channel& channel, CallSite whe
 
 // The next byte, or kEndOfData at the end of the file or at a mark; a
 // refused read fails with the operation's call site.
-inline Outcome<int> takeByte(FileContext& files, Channel& channel, CallSite where) {
+[[gnu::always_inline]] inline Outcome<int> takeByte(FileContext& files, Channel& channel, CallSite where) {
   if (channel.moreInput && channel.position < channel.fill && channel.buffer[channel.position] != kEndOfTextMark) {
     return int{channel.buffer[channel.position++]};
   }

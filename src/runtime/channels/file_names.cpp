@@ -26,28 +26,6 @@ bool badBytes(std::string_view bytes, NameUse use) {
   return false;
 }
 
-// What the name can grow to: each component takes a separator and at most
-// one eight-and-three name, so a long name that DOS refuses asks for no
-// more room than a short one. Whether it holds a byte no name may hold is
-// told on the same pass (a separator is none of them).
-std::size_t longestNormalised(std::size_t directory, std::string_view rest, NameUse use, bool& bad) {
-  std::size_t longest = 3 + directory;
-  std::size_t component = 0;
-  bool anyBad = false;
-  for (char c : rest) {
-    if (isSeparator(c)) {
-      longest += 1 + std::min(component + 1, platform::kMaxShapedLength);
-      component = 0;
-    } else {
-      ++component;
-      anyBad = anyBad || platform::isForbiddenNameByte(static_cast<unsigned char>(c)) ||
-               (use == NameUse::Open && isWildcard(c));
-    }
-  }
-  bad = anyBad;
-  return longest + 1 + std::min(component + 1, platform::kMaxShapedLength);
-}
-
 }  // namespace
 
 bool isDeviceName(std::string_view name) {
@@ -74,6 +52,41 @@ struct Directory {
     return kept->forbidden || (use == NameUse::Open && kept->wildcards);
   }
 };
+
+// The components of the tail into a name already holding its room, for a
+// name longer than a place of its own.
+Outcome<std::string> buildInName(std::string& normalised, char drive, std::string_view directory,
+                                 std::string_view tail, CallSite where) {
+  normalised += drive;
+  normalised += ':';
+  if (!directory.empty()) {
+    normalised += '\\';
+    normalised += directory;
+  }
+  for (;;) {
+    std::size_t end = 0;
+    while (end < tail.size() && !isSeparator(tail[end])) ++end;
+    const std::string_view component = tail.substr(0, end);
+    if (component == "..") {
+      if (normalised.size() == 2) return fail(errors::BadFileName, where);
+      normalised.resize(normalised.rfind('\\'));
+    } else if (component != ".") {
+      char shaped[platform::kMaxShapedLength];
+      std::size_t length = 0;
+      if (!component.empty()) {
+        length = platform::shapeComponentInto(component, shaped);
+        if (length == 0) return fail(errors::BadFileName, where);
+      }
+      normalised += '\\';
+      normalised.append(shaped, length);
+    }
+    if (end == tail.size()) break;
+    tail.remove_prefix(end + 1);
+  }
+  if (normalised.size() == 2) normalised += '\\';
+  if (normalised.size() > kMaxNormalisedLength) return fail(errors::BadFileName, where);
+  return std::move(normalised);
+}
 
 Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform::Files& host, CurrentPlace* place,
                                    CallSite where) {
@@ -122,66 +135,60 @@ Outcome<std::string> normaliseWith(std::string_view name, NameUse use, platform:
   } else {
     tail.remove_prefix(1);
   }
+  // One pass measures the name (the room it is given, see longestNormalised),
+  // checks its bytes and builds it in place; its failures, all 64, are told
+  // after the room is taken, as the room comes first.
+  std::size_t longest = 3 + directoryText.size() + (tail.size() == rest.size() ? 0 : 2);
   bool bad = false;
-  const std::size_t longest = longestNormalised(directoryText.size(), rest, use, bad);
-  TIERCOPY_TRY(makeRoom(normalised, longest, where));
-  // The rest and the tail differ by a separator at most.
-  if (bad) return fail(errors::BadFileName, where);
-
-  // Built in place when it fits, and taken into the name at once.
+  bool fits = true;
   char built[320];
-  const bool inPlace = longest <= sizeof built;
-  std::size_t size = 0;
-  auto put = [&](const char* bytes, std::size_t count) {
-    if (inPlace) {
-      std::memcpy(built + size, bytes, count);
-      size += count;
-    } else {
-      normalised.append(bytes, count);
-    }
-  };
-  auto length = [&] { return inPlace ? size : normalised.size(); };
-  auto cutAtLastSeparator = [&] {
-    if (inPlace) {
-      while (built[size - 1] != '\\') --size;
-      --size;
-    } else {
-      normalised.resize(normalised.rfind('\\'));
-    }
-  };
-  const char head[3] = {drive, ':', '\\'};
-  put(head, 2);
+  char* out = built;
+  *out++ = drive;
+  *out++ = ':';
   if (!directoryText.empty()) {
-    put(head + 2, 1);
-    put(directoryText.data(), directoryText.size());
+    *out++ = '\\';
+    std::memcpy(out, directoryText.data(), directoryText.size());
+    out += directoryText.size();
   }
-
+  const char* const end = tail.data() + tail.size();
   // Each piece between separators is a component; an empty one stays.
-  const char* at = tail.data();
-  const char* const end = at + tail.size();
-  for (;;) {
+  for (const char* at = tail.data();; ++at) {
     const char* stop = at;
-    while (stop != end && !isSeparator(*stop)) ++stop;
+    for (; stop != end && !isSeparator(*stop); ++stop) {
+      bad = bad || platform::isForbiddenNameByte(static_cast<unsigned char>(*stop)) ||
+            (use == NameUse::Open && isWildcard(*stop));
+    }
     const std::size_t pieceLength = static_cast<std::size_t>(stop - at);
-    if (pieceLength == 2 && at[0] == '.' && at[1] == '.') {
-      if (length() == 2) return fail(errors::BadFileName, where);
-      cutAtLastSeparator();
-    } else if (!(pieceLength == 1 && at[0] == '.')) {
-      char shaped[platform::kMaxShapedLength];
-      std::size_t shapedLength = 0;
-      if (pieceLength != 0) {
-        shapedLength = platform::shapeComponentInto({at, pieceLength}, shaped);
-        if (shapedLength == 0) return fail(errors::BadFileName, where);
+    longest += 1 + std::min(pieceLength + 1, platform::kMaxShapedLength);
+    fits = fits && out + 1 + platform::kMaxShapedLength <= built + sizeof built;
+    if (!bad && fits) {
+      if (pieceLength == 2 && at[0] == '.' && at[1] == '.') {
+        if (out == built + 2) {
+          bad = true;
+        } else {
+          while (*--out != '\\') {
+          }
+        }
+      } else if (!(pieceLength == 1 && at[0] == '.')) {
+        *out++ = '\\';
+        if (pieceLength != 0) {
+          auto& shaped = *reinterpret_cast<char (*)[platform::kMaxShapedLength]>(out);
+          const std::size_t shapedLength = platform::shapeComponentInto({at, pieceLength}, shaped);
+          bad = shapedLength == 0;
+          out += shapedLength;
+        }
       }
-      put(head + 2, 1);
-      put(shaped, shapedLength);
     }
     if (stop == end) break;
-    at = stop + 1;
+    at = stop;
   }
-  if (length() == 2) put(head + 2, 1);
-  if (length() > kMaxNormalisedLength) return fail(errors::BadFileName, where);
-  if (inPlace) normalised.assign(built, size);
+  TIERCOPY_TRY(makeRoom(normalised, longest, where));
+  if (bad) return fail(errors::BadFileName, where);
+  if (!fits) return buildInName(normalised, drive, directoryText, tail, where);
+  if (out == built + 2) *out++ = '\\';
+  const auto size = static_cast<std::size_t>(out - built);
+  if (size > kMaxNormalisedLength) return fail(errors::BadFileName, where);
+  normalised.assign(built, size);
   return normalised;
 }
 
