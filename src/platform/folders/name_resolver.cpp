@@ -16,6 +16,14 @@ class EntryChoice final : public EntryVisitor {
 
   void entry(std::string_view name, std::string_view dosBytes, EntryKind kind) override {
     if (exact_) return;
+    // Most entries of a directory start otherwise: an ASCII first character
+    // that is not the component's in either case makes the entry neither
+    // its exact name nor one of its DOS form, on every host.
+    if (!name.empty() && !component_.empty()) {
+      const auto first = static_cast<unsigned char>(name.front());
+      const auto wanted = static_cast<unsigned char>(component_.front());
+      if (first < 0x80 && wanted < 0x80 && upperAscii(name.front()) != component_.front()) return;
+    }
     if (tree_.isExactName(name, component_)) {
       exact_ = NameResolver::Entry{std::string(name), kind};
       return;
