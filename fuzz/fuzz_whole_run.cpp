@@ -1,12 +1,11 @@
 // A whole run whose TIERCOPY.CFG, PCBOARD.DAT and template come from the
 // fuzzer (split at the first two 0xFF bytes), on an in-memory drive C:, so
-// no fuzzed name reaches the host. The run must end with
-// status 0, show the banner, and leave the files it only reads alone, but
-// for one it was told to write: a line 25 that names PCBOARD.SYS or
-// TIERCOPY.CFG makes the security file that file (the level is cut off
-// with the extension), as the host's own configuration asks.
-#include <algorithm>
-#include <cctype>
+// no fuzzed name reaches the host. The run must show the banner, and
+// leave the files it only reads alone, but
+// for one it was told to write: a line 25 that leads to PCBOARD.SYS or
+// TIERCOPY.CFG, by the program's own name rules, makes the security file
+// that file (the level is cut off with the extension), as the host's own
+// configuration asks.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +13,7 @@
 #include "control/program.hpp"
 #include "fuzz_support.hpp"
 #include "platform/memory/memory_files.hpp"
+#include "runtime/channels/file_names.hpp"
 #include "support/fake_platform.hpp"
 
 using namespace tiercopy;
@@ -30,11 +30,12 @@ std::string users() {
   return bytes;
 }
 
-// Whether the host's configuration names the file where a security file
-// could go; a loose test, which only ever spares a rule.
-bool namesInPrefix(std::string dat, const std::string& stem) {
-  std::transform(dat.begin(), dat.end(), dat.begin(), [](unsigned char c) { return std::toupper(c); });
-  return dat.find(stem) != std::string::npos;
+// Whether the security file the run named is that file, as the program's
+// own name rules see it (C:\PC<NUL>BOARD.SYS is C:\PCBOARD.SYS).
+bool securityFileIs(const control::RunEnding& ending, platform::Files& files, const std::string& path) {
+  if (ending.securityFile.empty()) return false;
+  auto normalised = runtime::normaliseName(ending.securityFile, runtime::NameUse::Open, files);
+  return normalised.ok() && runtime::leadToOneFile(normalised.value(), path);
 }
 
 }  // namespace
@@ -58,15 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.writeFile("C:\\T", templ);
 
   testing::TestHost host(files, false, false);
-  int status = host.run();
-  fuzz::require(status == 0, "the exit status is 0");
+  platform::Platform platform = host.platform();
+  // The run as runProgram makes it (whose status is 0 by construction), telling what it wrote.
+  const control::RunEnding ending = control::runProgramTelling(platform);
   const std::string banner = "Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]\r\n";
   fuzz::require(host.streams.written.compare(0, banner.size(), banner) == 0, "the banner comes first");
-  if (!namesInPrefix(dat, "PCBOARD.SY")) {
+  if (!securityFileIs(ending, files, "C:\\PCBOARD.SYS")) {
     fuzz::require(files.readFile("C:\\PCBOARD.SYS") == sys, "PCBOARD.SYS unchanged");
   }
   fuzz::require(files.readFile("C:\\USERS") == users() || !files.exists("C:\\USERS"), "the users file unchanged");
-  if (!config.empty() && !namesInPrefix(dat, "TIERCOPY.CF")) {
+  if (!config.empty() && !securityFileIs(ending, files, "C:\\TIERCOPY.CFG")) {
     fuzz::require(files.readFile("C:\\TIERCOPY.CFG") == config || !files.exists("C:\\TIERCOPY.CFG"),
                   "a non-empty configuration is never rewritten");
   }

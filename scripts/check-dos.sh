@@ -7,11 +7,13 @@
 # mount or a deleted working directory alive is named and left out (a copy
 # has none of them).
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/support/checks.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
-linux=$root/build/release/tiercopy
-dos=$root/build/dos/TIERCOPY.EXE
-sysop=$root/build/release/tiercopy_sysop_tests
+# ctest names the programs of its build; by hand, the release and dos presets'.
+linux=${TIERCOPY_LINUX:-$root/build/release/tiercopy}
+dos=${TIERCOPY_DOS_EXE:-$root/build/dos/TIERCOPY.EXE}
+sysop=${TIERCOPY_SYSOP_TESTS:-$root/build/release/tiercopy_sysop_tests}
 for program in "$linux" "$dos" "$sysop"; do
   [ -f "$program" ] || { echo "missing $program: build the release (with tests) and dos presets first" >&2; exit 1; }
 done
@@ -54,7 +56,7 @@ same() {  # a b: console bytes and node files
 
 echo "== the example node, callers 0 to 6"
 caller_of() {  # file record: the caller's record in a copy of PCBOARD.SYS
-  printf "$(printf '\\%03o' "$2")\\000" | dd of="$1" bs=1 seek=23 conv=notrunc status=none
+  set_caller "$1" "$2"
 }
 for record in 0 1 2 3 4 5; do
   for side in linux dos; do

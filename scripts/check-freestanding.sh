@@ -1,28 +1,15 @@
 #!/usr/bin/env bash
-# Compiles every core source as freestanding real-mode code, as the DOS
-# build will, and fails on any symbol the core would need from outside
-# itself beyond the tiny runtime a DOS host supplies.
+# Fails on any symbol the core library of the DOS build (built freestanding
+# for real mode) needs from outside itself beyond the tiny runtime a DOS host
+# supplies. Run by ctest in the DOS build: check-freestanding.sh LIBRARY.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-out=build/freestanding
-rm -rf "$out"
-mkdir -p "$out"
-flags=(-std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -Os -Wall -Wextra -Werror -Isrc)
-
-# The core: every source under src/ but the host folders, what hosts with
-# folders share, and the two tools.
-mapfile -t sources < <(find src -name '*.cpp' \
-  -not -path 'src/platform/posix/*' -not -path 'src/platform/win32/*' \
-  -not -path 'src/platform/memory/*' -not -path 'src/platform/dos/*' -not -path 'src/platform/folders/*' \
-  -not -path 'src/check/*' -not -path 'src/bridge/*' | sort)
-for source in "${sources[@]}"; do
-  g++ "${flags[@]}" -c "$source" -o "$out/$(echo "$source" | tr / _).o"
-done
+library=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
 
 # What the objects refer to and none of them defines.
-nm -u "$out"/*.o | awk 'NF == 2 { print $2 }' | sort -u >"$out/undefined"
-nm --defined-only "$out"/*.o | awk 'NF == 3 { print $3 }' | sort -u >"$out/defined"
+nm -u "$library" | awk 'NF == 2 { print $2 }' | sort -u >"$out/undefined"
+nm --defined-only "$library" | awk 'NF == 3 { print $3 }' | sort -u >"$out/defined"
 comm -23 "$out/undefined" "$out/defined" >"$out/needed"
 
 # memory and string basics, operator new and delete, the library's
@@ -39,5 +26,5 @@ if grep -Ev "$allowed" "$out/needed" >"$out/unexpected"; then
   c++filt <"$out/unexpected" >&2
   exit 1
 fi
-echo "${#sources[@]} core sources compile freestanding for real mode; they need only:"
+echo "the core, built freestanding for real mode, needs only:"
 c++filt <"$out/needed" | sed 's/^/  /'

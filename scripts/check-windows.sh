@@ -10,6 +10,7 @@
 # Windows files, and the DOS archive's files. No Windows text names a Linux
 # path or command outside a part marked for Linux.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/support/checks.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 linux=$root/build/release/tiercopy
@@ -30,7 +31,7 @@ runs() {  # name record command...
   mkdir -p "$dir" && cp -R examples/node/. "$dir/"
   local node="$dir/C/PCB/NODE1"
   for caller in "$record" $((record + 1)); do
-    printf "$(printf '\\%03o' "$caller")\\000" | dd of="$node/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
+    set_caller "$node/PCBOARD.SYS" "$caller"
     (cd "$node" && TIERCOPY_DRIVE_C="$dir/C" "$@" </dev/null >>"$work/$name.out" 2>/dev/null)
   done
   # The log's first line holds the time of the run.

@@ -17,12 +17,11 @@ stage() {  # title command
   printf '%s\n' "$2" >>"$ran"
 }
 
-stage "the core compiled freestanding for real mode, and the runtime it needs" "bash scripts/check-freestanding.sh"
 stage "DOS build (g++ -m16, freestanding)" "bash scripts/deps.sh dos"
 stage "DOS build (g++ -m16, freestanding)" "cmake --preset dos && cmake --build --preset dos"
-stage "DOS tests in DOSBox" "ctest --preset dos -j 6"
+stage "DOS tests in DOSBox, and the core's needs beyond the DOS runtime" "ctest --preset dos -j 6"
 # The release build also runs the end-to-end tests against TIERCOPY.EXE.
-stage "release build and tests, the end-to-end ones also against TIERCOPY.EXE" \
+stage "release build and tests, the end-to-end ones and the byte comparison also against TIERCOPY.EXE" \
   "cmake --preset release -DTIERCOPY_DOS_BUILD=$PWD/build/dos && cmake --build --preset release -j 6 && ctest --preset release -j 6"
 stage "sanitizer build and tests" "cmake --preset debug && cmake --build --preset debug -j 6 && ctest --preset debug -j 6"
 if command -v clang++ >/dev/null; then
@@ -35,7 +34,6 @@ stage "windows build (mingw-w64, static)" "bash scripts/deps.sh windows"
 stage "windows build (mingw-w64, static)" "cmake --preset windows && cmake --build --preset windows"
 stage "windows tests under wine" "bash scripts/wine.sh ctest -j 6"
 stage "windows program against the Linux one, and its zip" "bash scripts/check-windows.sh"
-stage "the DOS program against the Linux one" "bash scripts/check-dos.sh"
 stage "install tree, package and manual page" "bash scripts/check-install.sh"
 echo "== the commands of README.md and docs/dos.md (the DOS ones in DOSBox)"
 TIERCOPY_STAGES_RAN=$ran bash scripts/check-readme.sh

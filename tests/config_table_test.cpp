@@ -10,14 +10,16 @@
 #include "stages/config_table.hpp"
 #include "support/failure_of.hpp"
 #include "support/fake_platform.hpp"
-#include "support/node_dir.hpp"
+#include "support/run_fixture.hpp"
 
 using namespace tiercopy::stages;
 using tiercopy::runtime::closeAll;
 using tiercopy::runtime::closeChannel;
 using tiercopy::runtime::FileContext;
 using tiercopy::testing::failureOf;
-using tiercopy::testing::NodeDir;
+using tiercopy::testing::kOneHost;
+using tiercopy::testing::makeNode;
+using tiercopy::testing::Node;
 using tiercopy::testing::TestHost;
 
 namespace {
@@ -89,8 +91,9 @@ TEST(ConfigTableChoice, NegativeCountsFailWhenTheyAddressASlot) {
 
 class ConfigFile : public ::testing::Test {
  protected:
-  NodeDir dir;
-  TestHost host{dir.path()};
+  std::unique_ptr<Node> node = makeNode(kOneHost);
+  Node& dir = *node;
+  TestHost host{dir.files()};
   FileContext files{host.files};
 
   // What the end of a run would do: a failed or early-ended load leaves its

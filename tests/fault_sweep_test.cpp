@@ -98,7 +98,7 @@ Outcome runWithFault(Node& dir, int failAt, Cause cause) {
   TestHost host(dir.files(), false, false);
   FaultyFiles faulty(host.files);
   faulty.failAt(failAt, cause);
-  tiercopy::platform::Platform platform{faulty, host.screen, host.keyboard, host.clock, host.streams, host.inspector};
+  tiercopy::platform::Platform platform{faulty, host.screen, host.keyboard, host.clock, host.streams};
   int status = tiercopy::control::runProgram(platform);
   return {status, host.streams.written, faulty.calls()};
 }

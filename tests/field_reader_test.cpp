@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "runtime/channels/field_reader.hpp"
@@ -14,7 +15,7 @@
 
 using namespace tiercopy::runtime;
 using tiercopy::testing::failureOf;
-using tiercopy::testing::FileFixture;
+using tiercopy::testing::NodeFileFixture;
 using tiercopy::testing::must;
 
 namespace {
@@ -24,6 +25,9 @@ struct NumberCase {
   float value;
   std::uint16_t failure;
 };
+
+// The field names the case in a test's output.
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.field << '"'; }
 
 class NumberFields : public ::testing::TestWithParam<NumberCase> {};
 
@@ -83,7 +87,7 @@ TEST(TextFieldConversion, QuotesAndBlanks) {
   EXPECT_EQ(convertTextField(""), "");
 }
 
-class FieldReading : public FileFixture {
+class FieldReading : public NodeFileFixture {
  protected:
   void open(const std::string& content) {
     dir.write("TIERCOPY.CFG", content);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 #include "runtime/values/number_text.hpp"
 
@@ -15,6 +16,9 @@ struct FloatCase {
   float value;
   const char* text;
 };
+
+// The text it should make names the case in a test's output.
+void PrintTo(const FloatCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class SingleNumberText : public ::testing::TestWithParam<FloatCase> {};
 

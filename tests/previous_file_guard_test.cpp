@@ -203,7 +203,7 @@ class ReadOnce : public ::testing::TestWithParam<HostKind> {
     node->write("TIERCOPY.CFG", table);
     TestHost host(node->files(), false, false);
     FaultyFiles watched(host.files);
-    tiercopy::platform::Platform platform{watched, host.screen, host.keyboard, host.clock, host.streams, host.inspector};
+    tiercopy::platform::Platform platform{watched, host.screen, host.keyboard, host.clock, host.streams};
     EXPECT_EQ(tiercopy::control::runProgram(platform), 0);
     EXPECT_FALSE(node->exists("SEC/110"));
     int opens = 0;

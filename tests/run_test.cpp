@@ -1,5 +1,6 @@
 // Whole runs in-process, on the real host's files and in memory: a screen
 // model, captured standard output and a fixed clock.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -112,6 +113,8 @@ struct HostFileCase {
   std::function<void(const Node&)> setUp;
   int number;
 };
+// Its name in a test's output, not its bytes.
+inline void PrintTo(const HostFileCase& c, std::ostream* out) { *out << c.what; }
 
 class HostFileFailures : public RunWith<std::tuple<HostKind, HostFileCase>> {
  protected:

@@ -1,15 +1,13 @@
 #include "bridge/marker_names.hpp"
 
-namespace tiercopy::bridge {
+#include "platform/ascii.hpp"
 
-namespace {
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
+namespace tiercopy::bridge {
 
 bool sameDosName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (platform::upperAscii(a[i]) != platform::upperAscii(b[i])) return false;
   }
   return true;
 }

@@ -118,9 +118,10 @@ void NodeService::unlock(ServeContext& context) {
 
 void NodeService::rewatch(ServeContext& context) {
   if (watch_ >= 0) context.host.events.unwatch(watch_);
-  std::string problem;
-  watch_ = context.host.events.watch(directory_, problem);
-  if (watch_ < 0 && problem != watchProblem_) {
+  auto watched = context.host.events.watch(directory_);
+  watch_ = watched.ok() ? watched.value() : -1;
+  const std::string problem = watched.ok() ? "" : watched.error();
+  if (!watched.ok() && problem != watchProblem_) {
     context.log.node(directory_, "not watched (" + problem + "); looked at periodically");
   }
   watchProblem_ = problem;
@@ -168,9 +169,9 @@ void NodeService::takeUp(ServeContext& context, const std::vector<std::string>& 
   if (!leftBehind) {
     // The request's content is never read: whatever it says, the one thing
     // done is a run of the program here.
-    if (auto problem = files.rename(path(context, holder), path(context, kTakenName))) {
+    if (auto taken = files.rename(path(context, holder), path(context, kTakenName)); !taken.ok()) {
       if (missing(files.facts(path(context, holder)))) return;
-      refuse(context, holder, {}, "cannot take it up: " + *problem);
+      refuse(context, holder, {}, "cannot take it up: " + taken.error());
       return;
     }
     takenName_ = std::string(kTakenName);
@@ -222,8 +223,8 @@ void NodeService::startRun(ServeContext& context, const std::vector<std::string>
   // A done marker still here answers an earlier request: it must not pass for
   // the answer to this one. The capture file is new for each run.
   for (const auto& name : stale) {
-    if (auto problem = files.remove(path(context, name)); problem && !missing(files.facts(path(context, name)))) {
-      refuse(context, takenName_, {}, "cannot remove the earlier " + name + ": " + *problem);
+    if (auto removed = files.remove(path(context, name)); !removed.ok() && !missing(files.facts(path(context, name)))) {
+      refuse(context, takenName_, {}, "cannot remove the earlier " + name + ": " + removed.error());
       return;
     }
   }
@@ -234,15 +235,15 @@ void NodeService::startRun(ServeContext& context, const std::vector<std::string>
   }
   RunSpec spec{context.program, directory_, context.environment, capture.handle};
   auto started = context.host.runs.start(spec);
-  if (started.id < 0) {
+  if (!started.ok()) {
     // The caller sees why nothing happened, through the batch file's TYPE.
-    files.appendCapture(capture.handle, "tiercopy-bridge: " + started.problem + "\r\n");
+    static_cast<void>(files.appendCapture(capture.handle, "tiercopy-bridge: " + started.error() + "\r\n"));
     files.closeCapture(capture.handle);
-    finish(context, "not run: " + started.problem);
+    finish(context, "not run: " + started.error());
     return;
   }
   phase_ = Phase::Running;
-  run_ = started.id;
+  run_ = started.value();
   capture_ = capture.handle;
 }
 
@@ -275,10 +276,10 @@ void NodeService::finish(ServeContext& context, const std::string& outcome) {
   // One rename answers: the DOS side sees the done marker only once the
   // capture file is complete, and a crash before it leaves the request taken
   // up, to be served at the next start.
-  if (auto problem = files.rename(path(context, takenName_), path(context, kDoneName))) {
+  if (auto answered = files.rename(path(context, takenName_), path(context, kDoneName)); !answered.ok()) {
     // A request that cannot be answered is dropped, never run again.
-    line += "; cannot mark it done: " + *problem;
-    if (!files.remove(path(context, takenName_))) {
+    line += "; cannot mark it done: " + answered.error();
+    if (files.remove(path(context, takenName_)).ok()) {
       line += "; request dropped";
     } else if (!missing(files.facts(path(context, takenName_)))) {
       passOver(context, takenName_);
@@ -296,24 +297,25 @@ void NodeService::refuse(ServeContext& context, const std::string& holder, const
                          const std::string& why) {
   auto& files = context.host.files;
   std::string line = "not run: " + why;
-  if (!obstacle.empty() && !files.remove(path(context, obstacle))) line += " (removed)";
+  if (!obstacle.empty() && files.remove(path(context, obstacle)).ok()) line += " (removed)";
 
+  // What goes wrong below shows in the log line: no answer, or the request kept.
   const std::string output = path(context, kOutputName);
-  if (plainFile(files.facts(output))) files.remove(output);
-  files.createFile(output, "tiercopy-bridge: not run: " + why + "; see its log\r\n");
+  if (plainFile(files.facts(output))) static_cast<void>(files.remove(output));
+  static_cast<void>(files.createFile(output, "tiercopy-bridge: not run: " + why + "; see its log\r\n"));
 
   const std::string done = path(context, kDoneName);
-  if (plainFile(files.facts(done))) files.remove(done);
+  if (plainFile(files.facts(done))) static_cast<void>(files.remove(done));
   bool answered = false;
   if (missing(files.facts(done))) {
     if (holder == obstacle || missing(files.facts(path(context, holder)))) {
-      answered = !files.createFile(done, "");
+      answered = files.createFile(done, "").ok();
     } else {
-      answered = !files.rename(path(context, holder), done);
+      answered = files.rename(path(context, holder), done).ok();
     }
   }
   if (!answered) line += "; no answer can be written";
-  if (!missing(files.facts(path(context, holder))) && files.remove(path(context, holder))) {
+  if (!missing(files.facts(path(context, holder))) && !files.remove(path(context, holder)).ok()) {
     passOver(context, holder);
     line += "; " + holder + " is passed over while it stays";
   }
@@ -387,8 +389,10 @@ void NodeService::becomeGone(ServeContext& context) {
   if (auto near = sameButForCase(context.host.files, directory_)) line += " (" + *near + " differs only in case)";
   context.log.node(directory_, line);
   // Made again, it is served at once.
-  std::string problem;
-  if (parentWatch_ < 0) parentWatch_ = context.host.events.watch(context.host.files.directoryOf(directory_), problem);
+  if (parentWatch_ < 0) {
+    auto watched = context.host.events.watch(context.host.files.directoryOf(directory_));
+    parentWatch_ = watched.ok() ? watched.value() : -1;
+  }
 }
 
 void NodeService::release(ServeContext& context) {

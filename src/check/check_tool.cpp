@@ -1,5 +1,7 @@
 #include "check/check_tool.hpp"
 
+#include <cstdio>
+
 #include "check/inspect/caller_inspection.hpp"
 #include "check/inspect/logon_batch.hpp"
 #include "check/inspect/names_inspection.hpp"
@@ -13,11 +15,13 @@
 #include "check/report/text_report.hpp"
 #include "check/view/read_only_files.hpp"
 #include "control/error_trap.hpp"
+#include "platform/last_words.hpp"
 
 namespace tiercopy::check {
 
-Report checkNode(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown) {
-  ReadOnlyFiles view(platform.files, platform.inspector);
+Report checkNode(platform::Platform& platform, platform::FileInspector& facts, const CheckOptions& options,
+                 const std::string& nodeShown) {
+  ReadOnlyFiles view(platform.files, facts);
   NodeKnowledge node(view, platform.clock, options.level, nodeShown);
   Report report;
   report.nodeDirectory = nodeShown;
@@ -54,9 +58,22 @@ std::string withCrLf(const std::string& text) {
   return out;
 }
 
-int runCheck(platform::Platform& platform, const CheckOptions& options, const std::string& nodeShown, bool noColour,
-             bool crlf) {
-  Report report = checkNode(platform, options, nodeShown);
+namespace {
+
+// The check could not go on: it says so and ends as one that could not check.
+int endOnLanguageFault(void*, platform::LanguageFault fault) {
+  std::fputs(fault == platform::LanguageFault::NoMemory ? "tiercopy-check: no memory left to check the node\n"
+                                                         : "tiercopy-check: a fault of the check itself\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int runCheck(platform::Platform& platform, platform::FileInspector& facts, const CheckOptions& options,
+             const std::string& nodeShown, bool noColour, bool crlf) {
+  const platform::LastWords lastWords(endOnLanguageFault, nullptr);
+  Report report = checkNode(platform, facts, options, nodeShown);
   // Anything the read-only view had to refuse is a fault of the check itself.
   const int status = !report.refused.empty() ? 2 : report.problems() > 0 ? 1 : 0;
   const bool colour = !options.json && !noColour && platform.streams.stdoutIsConsole();

@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   const bool noColour = std::getenv("NO_COLOR") != nullptr;
   tiercopy::platform::HostOptions host{options.directory, false};
-  return tiercopy::platform::runOnHost(
-      [&](tiercopy::platform::Platform& platform) { return runCheck(platform, options, shown, noColour, kReportCrLf); }, host);
+  return tiercopy::platform::runToolOnHost(
+      [&](tiercopy::platform::Platform& platform, tiercopy::platform::FileInspector& facts) {
+        return runCheck(platform, facts, options, shown, noColour, kReportCrLf);
+      },
+      host);
 }

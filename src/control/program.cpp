@@ -5,6 +5,7 @@
 #include "control/run_sequence.hpp"
 #include "runtime/failures/fatal_report.hpp"
 #include "platform/allocation_hook.hpp"
+#include "platform/last_words.hpp"
 #include "runtime/failures/memory_check.hpp"
 
 namespace tiercopy::control {
@@ -42,36 +43,51 @@ void enterTrap(Run& run, platform::MemoryReserve& reserve, const Failure& failur
 constexpr unsigned kLeastVersion = 200;
 constexpr unsigned kVersionNeeded = 210;
 
-RunEnding runRecorded(platform::Platform& platform, const LevelSource& levels);
+// The system's break checking, switched off for the run and put back at
+// every end of it, the one past the reserve included.
+struct BreakSetting {
+  platform::SystemSettings* system;
+  bool recorded = false;
 
-}  // namespace
-
-RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels) {
-  platform::SystemSettings* system = platform.system;
-  bool breakChecking = false;
-  if (system != nullptr) {
-    const unsigned version = system->version();
-    if (version < kLeastVersion) return {};
-    if (version < kVersionNeeded) {
-      platform.streams.writeStdout(fatalReport(errors::RequiresDos210, CallSite::current()));
-      return {};
-    }
-    breakChecking = system->breakChecking();
+  explicit BreakSetting(platform::SystemSettings* settings) : system(settings) {
+    if (system == nullptr) return;
+    recorded = system->breakChecking();
     system->setBreakChecking(false);
   }
-  RunEnding ending = runRecorded(platform, levels);
-  if (system != nullptr) system->setBreakChecking(breakChecking);
-  return ending;
+  void restore() const {
+    if (system != nullptr) system->setBreakChecking(recorded);
+  }
+};
+
+struct RunInProgress {
+  Run& run;
+  const BreakSetting& breakSetting;
+};
+
+// No memory left past the reserve, or a fault of the library, ends the run
+// on the fatal path with 7, or with 51.
+int endOnLanguageFault(void* owner, platform::LanguageFault fault) {
+  const RunInProgress& inProgress = *static_cast<RunInProgress*>(owner);
+  const std::uint16_t number =
+      fault == platform::LanguageFault::NoMemory ? errors::OutOfMemory : errors::InternalError;
+  fatalPath(inProgress.run, Failure(number, CallSite::current()));
+  endProcessing(inProgress.run);
+  inProgress.breakSetting.restore();
+  return 0;
 }
 
-namespace {
-
-RunEnding runRecorded(platform::Platform& platform, const LevelSource& levels) {
+RunEnding runRecorded(platform::Platform& platform, const LevelSource& levels, bool tellNames,
+                      const BreakSetting& breakSetting) {
   platform::MemoryReserve reserve;
   Run run(platform);
+  run.tellNames = tellNames;
+  RunInProgress inProgress{run, breakSetting};
+  const platform::LastWords lastWords(endOnLanguageFault, &inProgress);
   RunEnding ending;
   const Status sequence = withMemoryChecked(runSequence(run, levels));
   ending.step = run.step;
+  ending.templatePath = run.securityNames.templatePath;
+  ending.securityFile = run.securityNames.securityFile;
   if (sequence.ok()) {
     run.errorNumber = 0;
   } else {
@@ -87,8 +103,23 @@ RunEnding runRecorded(platform::Platform& platform, const LevelSource& levels) {
 
 }  // namespace
 
+RunEnding runProgramTelling(platform::Platform& platform, const LevelSource& levels, bool tellNames) {
+  if (platform.system != nullptr) {
+    const unsigned version = platform.system->version();
+    if (version < kLeastVersion) return {};
+    if (version < kVersionNeeded) {
+      platform.streams.writeStdout(fatalReport(errors::RequiresDos210, CallSite::current()));
+      return {};
+    }
+  }
+  const BreakSetting breakSetting(platform.system);
+  RunEnding ending = runRecorded(platform, levels, tellNames, breakSetting);
+  breakSetting.restore();
+  return ending;
+}
+
 int runProgram(platform::Platform& platform) {
-  runProgramTelling(platform);
+  runProgramTelling(platform, {}, false);
   return 0;
 }
 

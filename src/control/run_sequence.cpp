@@ -35,7 +35,8 @@ Status runSequence(Run& run, const LevelSource& levels) {
   TIERCOPY_TAKE(const runtime::Text* const templateName, table.name(chosen));
 
   run.step = RunStep::WritingSecurityFile;
-  TIERCOPY_TRY(stages::writeSecurityFile(run.files, run.console, caller.prefixLine, caller.levelText, *templateName));
+  TIERCOPY_TRY(stages::writeSecurityFile(run.files, run.console, caller.prefixLine, caller.levelText, *templateName,
+                                         run.tellNames ? &run.securityNames : nullptr));
   run.console.line(kTerminationLine);
   run.step = RunStep::Done;
   return {};

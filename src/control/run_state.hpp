@@ -7,6 +7,7 @@
 #include "control/run_step.hpp"
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/console/console.hpp"
+#include "stages/security_file.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::control {
@@ -21,6 +22,10 @@ struct Run {
   bool trapArmed = false;
   bool trapActive = false;
   RunStep step = RunStep::DeletingPreviousFile;
+  // The template and the security file, kept only for a tool that asks;
+  // empty until the run opens them.
+  bool tellNames = false;
+  stages::SecurityNames securityNames;
 };
 
 }  // namespace tiercopy::control

@@ -1,11 +1,13 @@
-// The one entry a host folder provides: it builds its platform for this
-// process and runs a program body on it.
+// The entries a host folder provides: it builds its platform for this
+// process and runs a program body on it; a tool's body gets the host's file
+// facts beside it (on the hosts a tool runs on: not DOS).
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/file_inspector.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::platform {
@@ -22,5 +24,8 @@ using ProgramBody = std::function<int(Platform&)>;
 
 // Returns what the body returns.
 int runOnHost(const ProgramBody& body, const HostOptions& options = {});
+
+using ToolBody = std::function<int(Platform&, FileInspector&)>;
+int runToolOnHost(const ToolBody& body, const HostOptions& options = {});
 
 }  // namespace tiercopy::platform

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result.hpp"
+
 namespace tiercopy::platform {
 
 enum class Cause {
@@ -31,41 +33,6 @@ enum class Cause {
 };
 
 const char* causeName(Cause cause);
-
-// A value or what kept it from being made: by default the cause of a
-// refusal. The core carries its failures in the same type. It holds no
-// variant, so it needs nothing of the language's runtime.
-template <class T, class Error = Cause>
-class [[nodiscard]] Result {
- public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Error error) : error_(error) {}         // NOLINT(google-explicit-constructor)
-  bool ok() const { return value_.has_value(); }
-  const T& value() const& { return *value_; }
-  T& value() & { return *value_; }
-  T&& value() && { return std::move(*value_); }
-  const Error& error() const { return error_; }
-  Error cause() const { return error_; }
-
- private:
-  std::optional<T> value_;
-  Error error_{};
-};
-
-// Nothing, or what kept an operation from being done.
-template <class Error>
-class [[nodiscard]] Result<void, Error> {
- public:
-  Result() = default;
-  Result(Error error) : error_(error), ok_(false) {}  // NOLINT(google-explicit-constructor)
-  bool ok() const { return ok_; }
-  const Error& error() const { return error_; }
-  Error cause() const { return error_; }
-
- private:
-  Error error_{};
-  bool ok_ = true;
-};
 
 // A host's handle of an open file; wide enough for any host's own.
 using Handle = std::intptr_t;
@@ -97,28 +64,6 @@ struct WriteOutcome {
   std::optional<Cause> cause;  // set when the system refused part or all of it
 };
 
-// What a host can tell of the file that a normalised name leads to, without
-// opening or changing anything: for a tool that explains a node to its sysop.
-struct FileFacts {
-  std::string hostPath;  // the host file the name leads to, there or not
-  bool exists = false;   // an entry of that name is there, of any kind
-  bool regular = false;
-  bool directory = false;
-  bool readOnly = false;  // the read-only attribute
-  bool otherNames = false;  // the file has a name besides this one (a hard link)
-  std::uint32_t size = 0;
-  // What each kind of call would meet now; nothing when it would be granted.
-  std::optional<Cause> opening;  // an open that asks for write access
-  std::optional<Cause> creating;  // the create of a missing file
-  std::optional<Cause> removing;
-  // Who the host says may use it, in its own words ("bbs:bbs", 0644); empty
-  // and 0 on a host that has no owners and modes.
-  std::string owner;
-  std::uint32_t mode = 0;
-  // This process passes the host's permission checks whoever owns the file.
-  bool privileged = false;
-};
-
 // DOS file services. Paths are normalised DOS names ("C:\DIR\NAME.EXT"); a
 // backend maps them onto host files by its own rules and reports every
 // refusal as a Cause. Calls never retry and never ask the user.
@@ -146,7 +91,7 @@ class Files {
   virtual Result<Opened> open(const std::string& path, Access access, Sharing sharing,
                               Disposition disposition) = 0;
   // Releases the handle whatever the result.
-  virtual std::optional<Cause> close(Handle handle) = 0;
+  virtual Result<void> close(Handle handle) = 0;
   // Reads up to count bytes from offset; fewer only at the end of the file.
   // With respectLocks, another process's lock on any of those bytes refuses
   // the read as LockViolation (a backend may probe for it or let the system
@@ -158,27 +103,17 @@ class Files {
   virtual WriteOutcome writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
                                std::size_t count) = 0;
   // Cuts the file at length (the zero-length write of DOS).
-  virtual std::optional<Cause> truncate(Handle handle, std::uint32_t length) = 0;
+  virtual Result<void> truncate(Handle handle, std::uint32_t length) = 0;
   // The file's size now, with what other processes wrote.
   virtual Result<std::uint32_t> size(Handle handle) = 0;
   // Deletes one file; a read-only file is AccessDenied.
-  virtual std::optional<Cause> remove(const std::string& path) = 0;
+  virtual Result<void> remove(const std::string& path) = 0;
   // The DOS names of the normal, read-only and archive files of a directory
   // that match a pattern with * and ? (DOS find first and next), in the
   // host's order. A missing directory is PathNotFound. A backend may answer a
   // pattern without wildcards without listing the directory.
   virtual Result<std::vector<std::string>> findFiles(const std::string& directory,
                                                      const std::string& pattern) = 0;
-};
-
-// What a host tells of the files that names lead to, for a tool that
-// explains a node to its sysop; every host answers it in its own terms.
-class FileInspector {
- public:
-  virtual ~FileInspector() = default;
-  // The facts of a name; PathNotFound when it leads nowhere (no such drive or
-  // directory).
-  virtual Result<FileFacts> describe(const std::string& path) = 0;
 };
 
 class Display {
@@ -243,7 +178,6 @@ struct Platform {
   Keyboard& keyboard;
   Clock& clock;
   StdStreams& streams;
-  FileInspector& inspector;
   // None where the system has neither: those steps of a run fall away.
   SystemSettings* system = nullptr;
 };

@@ -7,17 +7,10 @@
 
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/host_file_layout.hpp"
+#include "stages/node_files.hpp"
 
 namespace tiercopy::stages {
-
-inline constexpr char kCallerFile[] = "PCBOARD.SYS";
-inline constexpr char kHostConfigFile[] = "PCBOARD.DAT";
-inline constexpr std::int16_t kCallerRecordLength = 128;
-inline constexpr std::int16_t kUserRecordLength = 400;
-inline constexpr std::size_t kRecordNumberOffset = 23;
-inline constexpr std::size_t kLevelOffset = 107;
-inline constexpr int kPrefixLine = 25;
-inline constexpr int kUsersPathLine = 29;
 
 struct CallerLevel {
   float level = 0.0f;

@@ -11,10 +11,10 @@
 
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/node_files.hpp"
 
 namespace tiercopy::stages {
 
-inline constexpr char kConfigFile[] = "TIERCOPY.CFG";
 inline constexpr int kMaxEntries = 50;
 
 struct ConfigTable {

@@ -67,7 +67,7 @@ Status copyLines(FileContext& files) {
 }  // namespace
 
 Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
-                         const Text& templateName) {
+                         const Text& templateName, SecurityNames* told) {
   const std::string_view prefix = templatePrefix(prefixLine);
   // Each name is made where it is used and let go after: with a long prefix
   // the run holds the prefix line and one name, never both names.
@@ -76,11 +76,13 @@ Status writeSecurityFile(FileContext& files, Console& console, const Text& prefi
   console.line("Writing new Security file...");
   {
     TIERCOPY_TAKE(const Text securityFile, joinTexts(prefix, levelText));
+    if (told != nullptr) told->securityFile = securityFile;
     // Another name of a file planted at its name never receives the template.
     TIERCOPY_TRY(openForFreshOutput(files, securityFile, kSecurityChannel));
   }
   {
     TIERCOPY_TAKE(const Text path, joinTexts(prefix, templateName));
+    if (told != nullptr) told->templatePath = path;
     TIERCOPY_TRY(openForInput(files, path, kTemplateChannel));
   }
   TIERCOPY_TRY(copyLines(files));

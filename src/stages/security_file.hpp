@@ -5,11 +5,10 @@
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/console/console.hpp"
 #include "runtime/values/text.hpp"
+#include "stages/node_files.hpp"
 #include "stages/previous_file_guard.hpp"
 
 namespace tiercopy::stages {
-
-inline constexpr char kPreviousFileRecord[] = "OLDFILE.$$$";
 
 struct SecurityNames {
   runtime::Text templatePath;  // the prefix and the template name
@@ -26,8 +25,12 @@ runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, c
 runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
 // The same, leaving what the guard read whole for the stages after it.
 runtime::Status cleanUpPreviousFile(runtime::FileContext& files, GuardReads& reads);
+// Copies the template to the security file and records its name.
+// Names are made where they are used and let go after, so a long prefix is
+// held with one name at a time; told, when given, keeps a copy of each name
+// as the run is about to open it, for a tool that asks what the run wrote.
 runtime::Status writeSecurityFile(runtime::FileContext& files, runtime::Console& console,
                                   const runtime::Text& prefixLine, const runtime::Text& levelText,
-                                  const runtime::Text& templateName);
+                                  const runtime::Text& templateName, SecurityNames* told = nullptr);
 
 }  // namespace tiercopy::stages

@@ -28,7 +28,7 @@ check "the log has one line for the request, complete" \
 
 echo "== a failed run: the caller of level 110 gets SYSOP.TXT, which is missing"
 rm "$drive/PCB/GEN/SYSOP.TXT" "$screen"
-printf '\001' | dd of="$node/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
+set_caller "$node/PCBOARD.SYS" 1
 run_logon "$drive" NODE1
 crlf "$banner" 'Writing new Security file...' 'An error has occurred, please notify the author:' '' '' \
   'Error # 53 ' '' '' '' >"$work/expected"

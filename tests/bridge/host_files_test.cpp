@@ -75,25 +75,25 @@ TEST_F(HostFiles, ANewFileIsMadeOnlyWhereNothingIs) {
   if (hardLink("hard")) taken.push_back("hard");
   for (const auto& name : taken) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(files_.createFile(at(name), "new").has_value());
+    EXPECT_FALSE(files_.createFile(at(name), "new").ok());
     CaptureOpen capture = files_.createCapture(at(name));
     EXPECT_EQ(capture.state, CaptureOpen::State::Failed);
   }
   EXPECT_EQ(read("outside"), "kept");
   EXPECT_EQ(read("plain"), "old");
-  EXPECT_FALSE(files_.createFile(at("fresh"), "new").has_value());
+  EXPECT_TRUE(files_.createFile(at("fresh"), "new").ok());
   EXPECT_EQ(read("fresh"), "new");
 }
 
 TEST_F(HostFiles, RemoveTakesALinkNotWhatItLeadsToAndADirectoryOnlyWhenEmpty) {
   fs::create_directory(dir_ / "empty");
   fs::create_directories(dir_ / "full" / "inside");
-  EXPECT_FALSE(files_.remove(at("empty")).has_value());
+  EXPECT_TRUE(files_.remove(at("empty")).ok());
   EXPECT_FALSE(fs::exists(dir_ / "empty"));
-  EXPECT_TRUE(files_.remove(at("full")).has_value());
+  EXPECT_FALSE(files_.remove(at("full")).ok());
   EXPECT_TRUE(fs::exists(dir_ / "full" / "inside"));
   if (link("link")) {
-    EXPECT_FALSE(files_.remove(at("link")).has_value());
+    EXPECT_TRUE(files_.remove(at("link")).ok());
     EXPECT_EQ(read("outside"), "kept");
   }
 }
@@ -101,7 +101,7 @@ TEST_F(HostFiles, RemoveTakesALinkNotWhatItLeadsToAndADirectoryOnlyWhenEmpty) {
 TEST_F(HostFiles, ACaptureFileIsBusyWhileItsMakerHasIt) {
   CaptureOpen made = files_.createCapture(at("TIERCOPY.OUT"));
   ASSERT_EQ(made.state, CaptureOpen::State::Held) << made.problem;
-  EXPECT_FALSE(files_.appendCapture(made.handle, "lines\r\n").has_value());
+  EXPECT_TRUE(files_.appendCapture(made.handle, "lines\r\n").ok());
   EXPECT_EQ(files_.openEarlierCapture(at("TIERCOPY.OUT")).state, CaptureOpen::State::Busy);
   files_.closeCapture(made.handle);
   CaptureOpen earlier = files_.openEarlierCapture(at("TIERCOPY.OUT"));

@@ -46,8 +46,7 @@ make_node() {  # drive name record
        NR == 29 { printf "C:\\PCB\\MAIN\\USERS\r\n"; next }
        { print }' "$SOURCE/examples/node/C/PCB/NODE1/PCBOARD.DAT" > "$node/PCBOARD.DAT"
   cp "$SOURCE/examples/node/C/PCB/NODE1/PCBOARD.SYS" "$node/PCBOARD.SYS"
-  printf "$(printf '\\%03o\\%03o' $(($3 & 255)) $(($3 >> 8)))" |
-    dd of="$node/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
+  set_caller "$node/PCBOARD.SYS" "$3"
   cp "$SOURCE/examples/node/C/PCB/NODE1/TIERCOPY.CFG" "$node/TIERCOPY.CFG"
   crlf '@ECHO OFF' "SET TCSHOW=C:\\$2.TXT" 'CALL C:\PCB\TIERCOPY' > "$node/\$\$LOGON.BAT"
 }

@@ -3,6 +3,7 @@
 // inputs (random bytes, long lines and fields, a full users file, a binary
 // template, every byte in line 25). The real program then runs on the same
 // node and must end with that number.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +53,8 @@ struct HostileCase {
   std::string name;
   std::function<void(const NodeDir&)> make;
 };
+// Its name in a test's output, not its bytes.
+inline void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<HostileCase> hostileCases() {
   std::vector<HostileCase> cases;

@@ -24,8 +24,8 @@ TEST(CheckLineEnds, TheWindowsReportEndsEveryLineInCrLf) {
     TestHost host(files, false, false);
     check::CheckOptions options;
     options.json = json;
-    platform::Platform platform{files, host.screen, host.keyboard, host.clock, host.streams, facts};
-    EXPECT_EQ(check::runCheck(platform, options, dir.path(), true, true), 1);
+    platform::Platform platform{files, host.screen, host.keyboard, host.clock, host.streams};
+    EXPECT_EQ(check::runCheck(platform, facts, options, dir.path(), true, true), 1);
     const std::string& out = host.streams.written;
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n");

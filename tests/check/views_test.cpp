@@ -19,12 +19,17 @@ using platform::Sharing;
 
 namespace {
 
+std::optional<Cause> refusalOf(const platform::Result<void>& done) {
+  if (done.ok()) return std::nullopt;
+  return done.cause();
+}
+
 std::string read(platform::Files& files, const std::string& path) {
   auto opened = files.open(path, Access::Read, Sharing::Compatibility, Disposition::OpenExisting);
   if (!opened.ok()) return "<" + std::string(platform::causeName(opened.cause())) + ">";
   std::string bytes(opened.value().size, '\0');
   auto got = files.readAt(opened.value().handle, 0, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size(), false);
-  files.close(opened.value().handle);
+  static_cast<void>(files.close(opened.value().handle));
   bytes.resize(got.ok() ? got.value() : 0);
   return bytes;
 }
@@ -46,9 +51,9 @@ TEST(ReadOnlyView, RefusesAndNotesEveryChangeAndPassesReads) {
     EXPECT_EQ(opened.cause(), Cause::AccessDenied);
   }
   EXPECT_FALSE(view.open(b, Access::Read, Sharing::Compatibility, Disposition::OpenOrCreate).ok());
-  EXPECT_EQ(view.remove(a), Cause::AccessDenied);
+  EXPECT_EQ(refusalOf(view.remove(a)), Cause::AccessDenied);
   EXPECT_EQ(view.writeAt(0, 0, reinterpret_cast<const std::uint8_t*>("x"), 1).written, 0u);
-  EXPECT_EQ(view.truncate(0, 0), Cause::AccessDenied);
+  EXPECT_EQ(refusalOf(view.truncate(0, 0)), Cause::AccessDenied);
   EXPECT_EQ(view.refused().size(), 6u);
   EXPECT_EQ(view.refused().front(), "open " + a + " for writing");
   EXPECT_EQ(snapshot(dir.path()), before);
@@ -71,21 +76,21 @@ TEST(OverlayView, KeepsWritesCreatesAndDeletesInMemory) {
     ASSERT_TRUE(opened.ok());
     EXPECT_EQ(opened.value().size, 12u);
     EXPECT_FALSE(overlay.writeAt(opened.value().handle, 5, reinterpret_cast<const std::uint8_t*>("BYTES"), 5).cause);
-    overlay.close(opened.value().handle);
+    static_cast<void>(overlay.close(opened.value().handle));
     EXPECT_EQ(read(overlay, base + "A.TXT"), "host BYTES\r\n");
 
     auto created = overlay.open(base + "NEW.TXT", Access::Write, Sharing::Compatibility, Disposition::OpenOrCreate);
     ASSERT_TRUE(created.ok());
-    overlay.close(created.value().handle);
-    EXPECT_FALSE(overlay.remove(base + "GONE.TXT"));
+    static_cast<void>(overlay.close(created.value().handle));
+    EXPECT_TRUE(overlay.remove(base + "GONE.TXT").ok());
     EXPECT_EQ(read(overlay, base + "GONE.TXT"), "<file not found>");
-    EXPECT_EQ(overlay.remove(base + "GONE.TXT"), Cause::FileNotFound);
+    EXPECT_EQ(refusalOf(overlay.remove(base + "GONE.TXT")), Cause::FileNotFound);
 
     // The host's refusals hold here too.
     auto fixed = overlay.open(base + "FIXED.TXT", Access::ReadWrite, Sharing::Compatibility, Disposition::OpenOrCreate);
     ASSERT_FALSE(fixed.ok());
     EXPECT_EQ(fixed.cause(), Cause::AccessDenied);
-    EXPECT_EQ(overlay.remove(base + "FIXED.TXT"), Cause::AccessDenied);
+    EXPECT_EQ(refusalOf(overlay.remove(base + "FIXED.TXT")), Cause::AccessDenied);
     EXPECT_EQ(
         overlay.open(base + "NO\\X.TXT", Access::Write, Sharing::Compatibility, Disposition::OpenOrCreate).cause(),
         Cause::PathNotFound);

@@ -31,7 +31,7 @@ int probe(Platform& host) {
   line("directory of Q", files.currentDirectory('Q').value_or("(none)"));
   line("sharing", files.sharingAvailable() ? "yes" : "no");
 
-  files.remove("PROBE.TXT");
+  static_cast<void>(files.remove("PROBE.TXT"));
   auto created = files.open("PROBE.TXT", Access::Write, Sharing::DenyNone, Disposition::OpenOrCreate);
   line("create", describe(created) + " size " + std::to_string(created.ok() ? created.value().size : 0));
   if (created.ok()) {
@@ -50,7 +50,7 @@ int probe(Platform& host) {
   }
   auto reopened = files.open("PROBE.TXT", Access::Read, Sharing::Compatibility, Disposition::OpenExisting);
   line("reopen", describe(reopened) + " size " + std::to_string(reopened.ok() ? reopened.value().size : 0));
-  if (reopened.ok()) files.close(reopened.value().handle);
+  if (reopened.ok()) static_cast<void>(files.close(reopened.value().handle));
 
   auto data = files.open("DATA.TXT", Access::Read, Sharing::DenyNone, Disposition::OpenExisting);
   if (data.ok()) {
@@ -58,7 +58,7 @@ int probe(Platform& host) {
     auto got = files.readAt(data.value().handle, 6, bytes, sizeof bytes, true);
     line("read at 6", std::to_string(got.ok() ? got.value() : 99) + " " +
                           std::string(reinterpret_cast<char*>(bytes), got.ok() ? got.value() : 0));
-    files.close(data.value().handle);
+    static_cast<void>(files.close(data.value().handle));
   } else {
     line("read at 6", describe(data));
   }

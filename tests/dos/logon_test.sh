@@ -12,7 +12,7 @@ gen=$work/c/PCB/GEN
 banner='Tiercopy for PCBoard 14.5a       [Use in $$LOGON.BAT only]'
 
 caller() {  # record: what the host writes into PCBOARD.SYS at a logon
-  printf "$(printf '\\%03o' "$1")\\000" | dd of="$node/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
+  set_caller "$node/PCBOARD.SYS" "$1"
 }
 logon() {  # extra lines before the batch
   dosbox_run -m "c=$work/c" -w 'C:\PCB\NODE1' -p "$exe" --cls --screen -- "$@" 'CALL $$LOGON.BAT'

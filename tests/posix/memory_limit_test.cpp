@@ -2,7 +2,9 @@
 // limit it starts under up to one that leaves it all it needs, every run
 // ends as with memory to spare, or fails through the trap with 14 where the
 // store of texts has no room for a name of the table and with 7 where
-// anything else has none, logged as any failure; none crashes.
+// anything else has none, logged as any failure, or, when a request is
+// larger than the reserve that was freed for it, with 7 on the fatal path;
+// none crashes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -21,6 +23,12 @@ std::string trapOutput(int number, bool writing = false) {
   return std::string(kBanner) + "\r\n" + (writing ? std::string(kWriting) + "\r\n" : "") +
          "An error has occurred, please notify the author:\r\n\r\n\r\nError # " + std::to_string(number) +
          " \r\n\r\n\r\n\r\n";
+}
+
+// The fatal report of 7 after the banner, at any address.
+bool fatalOutput7(const std::string& output) {
+  const std::string start = std::string(kBanner) + "\r\n\r\nOut of memory in line No line number in module TIERCOPY at address ";
+  return output.starts_with(start) && output.size() == start.size() + 11 && output.ends_with("\r\n");
 }
 
 std::string logTail(int number) { return "Error # " + std::to_string(number) + " \r\n" + std::string(62, '*') + "\r\n"; }
@@ -59,6 +67,8 @@ TEST(MemoryLimit, EveryLimitEndsTheRunOrFailsWith14Or7) {
     } else if (run.output == trapOutput(7)) {
       ++outOfMemory;
       EXPECT_TRUE(log.ends_with(logTail(7))) << log;
+    } else if (fatalOutput7(run.output)) {
+      ++outOfMemory;
     } else {
       EXPECT_EQ(run.output, spare.output);
       EXPECT_TRUE(log.ends_with(logTail(53))) << log;

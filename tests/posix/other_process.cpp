@@ -35,6 +35,20 @@ std::string readInOtherProcess(const std::string& path) {
   return bytes;
 }
 
+bool lockableInOtherProcess(const std::string& path) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    int fd = ::open(path.c_str(), O_RDWR);
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ::_exit(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 LockHolder::LockHolder(const std::string& path, off_t start, off_t length, bool writeLock, Kind kind) {
   int ready[2];
   if (::pipe(ready) != 0) throw std::runtime_error("pipe");

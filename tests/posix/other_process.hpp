@@ -10,6 +10,10 @@ namespace tiercopy::testing {
 // The bytes of a file as a separate process reads them.
 std::string readInOtherProcess(const std::string& path);
 
+// Whether another process may lock the whole file for writing now, asked
+// without waiting.
+bool lockableInOtherProcess(const std::string& path);
+
 // A child process holding an fcntl lock on a byte range of a file until it
 // is destroyed: a classic one, or one of its open file description.
 class LockHolder {

@@ -14,6 +14,7 @@
 using namespace tiercopy::runtime;
 using tiercopy::testing::FileFixture;
 using tiercopy::testing::LockHolder;
+using tiercopy::testing::lockableInOtherProcess;
 using tiercopy::testing::must;
 
 namespace {
@@ -115,8 +116,8 @@ TEST_F(RecordChannels, AnotherProcessLockOnTheRecordFailsWith70) {
 
 TEST_F(RecordChannels, OpeningKeepsNoOtherProcessOut) {
   must(openRecordFile(context, "DATA.BIN", 1, 400));
-  LockHolder lock(dir.file("DATA.BIN"), 0, 0, true);  // the whole file, for writing
-  SUCCEED() << "another process locked the whole file while the record channel was open";
+  EXPECT_EQ(record(1), content.substr(0, 400));
+  EXPECT_TRUE(lockableInOtherProcess(dir.file("DATA.BIN"))) << "the open or the read took a lock";
 }
 
 }  // namespace

@@ -18,3 +18,7 @@ finish() {
   fi
   echo "all checks passed"
 }
+
+set_caller() {  # file record: the caller's users record, as the host writes it into PCBOARD.SYS at a logon
+  printf "$(printf '\\%03o\\%03o' $(($2 & 255)) $(($2 >> 8)))" | dd of="$1" bs=1 seek=23 conv=notrunc status=none
+}

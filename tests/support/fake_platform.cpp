@@ -55,14 +55,8 @@ TestHost::TestHost(const std::string& workingDirectory, bool stdoutConsole, bool
       files(*ownFiles),
       streams(stdoutConsole, stdinConsole) {}
 
-platform::Result<platform::FileFacts> NoFileFacts::describe(const std::string& path) {
-  // Also under the fuzzer, which has no test framework: a crash it reports.
-  std::fprintf(stderr, "the program asked for the facts of %s\n", path.c_str());
-  std::abort();
-}
-
 platform::Platform TestHost::platform() {
-  return platform::Platform{files, screen, keyboard, clock, streams, inspector, system};
+  return platform::Platform{files, screen, keyboard, clock, streams, system};
 }
 
 int TestHost::run() {

@@ -74,14 +74,6 @@ class CountingKeyboard : public platform::Keyboard {
   int waits = 0;
 };
 
-// The program itself asks no file facts: only the check does.
-class NoFileFacts : public platform::FileInspector {
- public:
-  platform::Result<platform::FileFacts> describe(const std::string& path) override;
-};
-
-// A whole host for in-process runs: the given file services, or the real
-// host's with a node directory as the working directory.
 // A system with a version and break checking, as DOS has them: each
 // setting the run makes is kept.
 class RecordedSystem : public platform::SystemSettings {
@@ -97,6 +89,8 @@ class RecordedSystem : public platform::SystemSettings {
   std::vector<bool> settings;
 };
 
+// A whole host for in-process runs: the given file services, or the real
+// host's with a node directory as the working directory.
 struct TestHost {
   explicit TestHost(platform::Files& files, bool stdoutConsole = true, bool stdinConsole = true);
   explicit TestHost(const std::string& workingDirectory, bool stdoutConsole = true,
@@ -110,7 +104,6 @@ struct TestHost {
   CapturedStreams streams;
   CountingKeyboard keyboard;
   FixedClock clock;
-  NoFileFacts inspector;
   platform::SystemSettings* system = nullptr;  // none, as on the hosts with folders
 };
 

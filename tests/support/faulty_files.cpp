@@ -41,12 +41,13 @@ Result<platform::Opened> FaultyFiles::open(const std::string& path, platform::Ac
   return result;
 }
 
-std::optional<Cause> FaultyFiles::close(Handle handle) {
+Result<void> FaultyFiles::close(Handle handle) {
   auto injected = logOnHandle(CallKind::Close, handle);
   handles_.erase(handle);
   // The handle is released whatever the close says.
   auto real = inner_.close(handle);
-  return injected ? injected : real;
+  if (injected) return *injected;
+  return real;
 }
 
 Result<std::size_t> FaultyFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
@@ -61,8 +62,8 @@ platform::WriteOutcome FaultyFiles::writeAt(Handle handle, std::uint32_t offset,
   return inner_.writeAt(handle, offset, bytes, count);
 }
 
-std::optional<Cause> FaultyFiles::truncate(Handle handle, std::uint32_t length) {
-  if (auto injected = logOnHandle(CallKind::Truncate, handle)) return injected;
+Result<void> FaultyFiles::truncate(Handle handle, std::uint32_t length) {
+  if (auto injected = logOnHandle(CallKind::Truncate, handle)) return *injected;
   return inner_.truncate(handle, length);
 }
 
@@ -71,8 +72,8 @@ Result<std::uint32_t> FaultyFiles::size(Handle handle) {
   return inner_.size(handle);
 }
 
-std::optional<Cause> FaultyFiles::remove(const std::string& path) {
-  if (auto injected = log(CallKind::Remove, path, {})) return injected;
+Result<void> FaultyFiles::remove(const std::string& path) {
+  if (auto injected = log(CallKind::Remove, path, {})) return *injected;
   return inner_.remove(path);
 }
 

@@ -1,5 +1,5 @@
 // File services on the host's real files in a fresh node directory, the
-// working directory.
+// working directory; or on the node of the one host of a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "support/failure_of.hpp"
 #include "support/host_files.hpp"
 #include "support/node_dir.hpp"
+#include "support/run_fixture.hpp"
 
 namespace tiercopy::testing {
 
@@ -24,6 +25,22 @@ class FileFixture : public ::testing::Test {
   void TearDown() override {
     (void)runtime::closeAll(context);
   }
+
+  template <class Operation>
+  std::uint16_t failure(Operation&& operation) {
+    return failureOf(std::forward<Operation>(operation));
+  }
+};
+
+// File services over a node of the one host of a test (run_fixture.hpp),
+// in memory where there is no host.
+class NodeFileFixture : public ::testing::Test {
+ protected:
+  std::unique_ptr<Node> node = makeNode(kOneHost);
+  Node& dir = *node;
+  runtime::FileContext context{dir.files()};
+
+  void TearDown() override { (void)runtime::closeAll(context); }
 
   template <class Operation>
   std::uint16_t failure(Operation&& operation) {

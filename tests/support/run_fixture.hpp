@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -24,6 +25,12 @@ inline const auto kHostKinds = ::testing::Values(HostKind::Memory);
 #else
 inline const auto kHostKinds = ::testing::Values(HostKind::Memory, HostKind::Real);
 #endif
+// The node of a test that runs once: the host's real files where there is a host.
+#ifdef TIERCOPY_MEMORY_ONLY
+inline constexpr HostKind kOneHost = HostKind::Memory;
+#else
+inline constexpr HostKind kOneHost = HostKind::Real;
+#endif
 
 inline std::unique_ptr<Node> makeNode(HostKind kind) {
   if (kind == HostKind::Memory) return std::make_unique<MemoryNode>();
@@ -31,6 +38,7 @@ inline std::unique_ptr<Node> makeNode(HostKind kind) {
 }
 
 inline std::string hostKindName(HostKind kind) { return kind == HostKind::Memory ? "memory" : "real"; }
+inline void PrintTo(HostKind kind, std::ostream* out) { *out << hostKindName(kind); }
 
 inline HostKind kindOf(HostKind kind) { return kind; }
 template <class T>

@@ -2,6 +2,7 @@
 # The logrotate example on a node's log: the old log is renamed untouched,
 # and the next failed run starts a new TIERCOPY.ERR of its own, in CR LF.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 program=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
 command -v logrotate >/dev/null || { echo "logrotate is not installed (apt-get install logrotate)" >&2; exit 1; }
@@ -12,7 +13,7 @@ node="$scratch/C/PCB/NODE1"
 sed "s|/srv/bbs|$scratch|" "$root/examples/logrotate/tiercopy" >"$scratch/logrotate.conf"
 
 fail_once() {  # a run with no caller: error 63, one log entry
-  printf '\000\000' | dd of="$node/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none
+  set_caller "$node/PCBOARD.SYS" 0
   (cd "$node" && TIERCOPY_DRIVE_C="$scratch/C" "$program" </dev/null >/dev/null)
 }
 fail_once

@@ -3,6 +3,7 @@
 # whose console is the tmux pane, and the screen is read back.
 #   terminal_test.sh WINE_RUNNER TIERCOPY_EXE EXAMPLE_INSTALLATION
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 runner=$1 program=$2 example=$3
 command -v tmux >/dev/null || { echo "tmux is not installed: terminal tests skipped"; exit 0; }
 
@@ -26,7 +27,7 @@ node() {
   mkdir -p "$base" && cp -R "$example/." "$base/"
   for change in "$@"; do
     case "$change" in
-      record0) printf '\000\000' | dd of="$dir/PCBOARD.SYS" bs=1 seek=23 conv=notrunc status=none ;;
+      record0) set_caller "$dir/PCBOARD.SYS" 0 ;;
       readonly-log) : >"$dir/TIERCOPY.ERR" && chmod a-w "$dir/TIERCOPY.ERR" ;;
     esac
   done

@@ -100,7 +100,7 @@ TEST_F(Drives, WithoutMappingTheLettersAreTheSystemsOwn) {
                            tiercopy::platform::Sharing::DenyNone, tiercopy::platform::Disposition::OpenExisting);
   ASSERT_TRUE(opened.ok());
   EXPECT_EQ(opened.value().size, 3u);
-  EXPECT_EQ(files.close(opened.value().handle), std::nullopt);
+  EXPECT_TRUE(files.close(opened.value().handle).ok());
 }
 
 // Sets a variable for one test and removes it after.

@@ -13,10 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result.hpp"
+
 namespace tiercopy::bridge {
 
-// Nothing when it worked, else what went wrong.
-using Problem = std::optional<std::string>;
+// A value, or what went wrong in the host's words.
+template <class T = void>
+using HostResult = platform::Result<T, std::string>;
 
 // An open capture file: the run's console bytes go there.
 using CaptureHandle = int;
@@ -64,13 +67,13 @@ class NodeFiles {
   virtual bool isDirectory(const std::string& path) = 0;
   virtual bool isExecutable(const std::string& path) = 0;
   // Replaces `to` when it exists and is not a directory.
-  virtual Problem rename(const std::string& from, const std::string& to) = 0;
+  virtual HostResult<> rename(const std::string& from, const std::string& to) = 0;
   // A file or a link (never what it leads to), or an empty directory.
-  virtual Problem remove(const std::string& path) = 0;
+  virtual HostResult<> remove(const std::string& path) = 0;
   // At most `limit` bytes from the start of a file; nothing when it cannot be read.
   virtual std::optional<std::string> readStart(const std::string& path, std::size_t limit) = 0;
   // A new file holding `bytes`; refused when anything, a link included, is in its place.
-  virtual Problem createFile(const std::string& path, std::string_view bytes) = 0;
+  virtual HostResult<> createFile(const std::string& path, std::string_view bytes) = 0;
 
   // A new capture file for this bridge alone, refused as createFile is. A run
   // that has it keeps it busy, also past a bridge that crashed.
@@ -79,7 +82,7 @@ class NodeFiles {
   // has it, so that a restarted bridge waits for that run instead of starting
   // another. Fails for anything but a plain file.
   virtual CaptureOpen openEarlierCapture(const std::string& path) = 0;
-  virtual Problem appendCapture(CaptureHandle handle, std::string_view bytes) = 0;
+  virtual HostResult<> appendCapture(CaptureHandle handle, std::string_view bytes) = 0;
   // At most `limit` bytes from its start, also when its name was deleted meanwhile.
   virtual std::string readCapture(CaptureHandle handle, std::size_t limit) = 0;
   virtual void closeCapture(CaptureHandle handle) = 0;
@@ -115,11 +118,6 @@ struct RunSpec {
   CaptureHandle capture = -1;  // standard output and standard error
 };
 
-struct RunStart {
-  RunId id = -1;
-  std::string problem;  // when id is -1
-};
-
 struct RunEnd {
   bool exited = false;  // else ended by a signal (or, on Windows, never told)
   int status = 0;       // exit status, or the signal number
@@ -144,17 +142,17 @@ class Runs {
   virtual ~Runs() = default;
   // Starts the program detached from any terminal, with standard input from
   // the null device. Reports a program that cannot be started.
-  virtual RunStart start(const RunSpec& spec) = 0;
+  virtual HostResult<RunId> start(const RunSpec& spec) = 0;
 };
 
 class Events {
  public:
   virtual ~Events() = default;
-  // A watch on a directory, for its entries and its own going; -1 when the
-  // host cannot watch it (it is then only looked at by the periodic look).
-  // Two watches on one directory may be one: each is unwatched, and a Lost
-  // happening ends them all.
-  virtual int watch(const std::string& directory, std::string& problem) = 0;
+  // A watch on a directory, for its entries and its own going; refused when
+  // the host cannot watch it (it is then only looked at by the periodic
+  // look). Two watches on one directory may be one: each is unwatched, and a
+  // Lost happening ends them all.
+  virtual HostResult<int> watch(const std::string& directory) = 0;
   virtual void unwatch(int watch) = 0;
   // Waits up to `timeoutMs` (0: just looks) for happenings; returns early
   // with what happened.

@@ -1,10 +1,10 @@
 #include "check/inspect/caller_inspection.hpp"
 
-#include <cctype>
 #include <cmath>
 
 #include "check/inspect/host_user.hpp"
 #include "check/view/stage_trial.hpp"
+#include "platform/ascii.hpp"
 #include "runtime/channels/text_input.hpp"
 #include "runtime/channels/text_open.hpp"
 #include "stages/caller_level.hpp"
@@ -19,9 +19,6 @@ namespace errors = runtime::errors;
 namespace {
 
 constexpr int kChannel = 1;
-constexpr std::size_t kSubscriptionLine = 81;
-constexpr std::uint32_t kExpiryOffset = 185;  // YYMMDD
-constexpr std::uint32_t kExpiredLevelOffset = 191;
 
 void expiredSubscription(Section& section, NodeKnowledge& node, const std::string& users, const std::string& where,
                          long record, float level);
@@ -47,7 +44,7 @@ void inspectCallerFile(Section& section, NodeKnowledge& node) {
   NameLookup sys = lookUp(node.files, kCallerFile);
   node.keep("PCBOARD.SYS", sys);
   float number = 0.0f;
-  StageTrial trial = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  StageTrial trial = tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TAKE(number, readUserRecordNumber(files));
     return {};
   });
@@ -185,7 +182,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   }
   if (users.cause) {
     const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       !node.files.describe(std::string{static_cast<char>(std::toupper(path[0])), ':', '\\'}).ok();
+                       !node.files.describe(std::string{platform::upperAscii(path[0]), ':', '\\'}).ok();
     const std::string letter = path.substr(0, 1);
     section.problem("PCBOARD.DAT line 29",
                     drive ? "names drive " + letter + ":, which this host does not have: a run fails with 76"
@@ -221,7 +218,7 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
   // With no caller's record, record 1 still shows whether a run could open the file.
   const float number = node.userRecordNumber && *node.userRecordNumber >= 1.0f ? *node.userRecordNumber : 1.0f;
   StageTrial trial =
-      tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+      tryStage(node.files, [&](FileContext& files) -> runtime::Status {
         TIERCOPY_TAKE(level, readUserLevel(files, path, number));
         return {};
       });
@@ -311,7 +308,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   node.hostConfigLines = editorLines(raw);
   int runLines = 0;
   std::uint32_t lineStart = 0;  // of the last line a run began to read
-  (void)tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  (void)tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TRY(runtime::openForInput(files, kHostConfigFile, kChannel));
     runtime::Text line;
     for (;;) {
@@ -325,7 +322,7 @@ void inspectHostConfig(Section& section, NodeKnowledge& node) {
   section.fact("PCBOARD.DAT", dat.facts->hostPath + ", " + byteCount(dat.facts->size) + ", " +
                                   plural(ends.lines, "line", "lines") + ", " + ends.words());
   HostLines lines;
-  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  StageTrial read = tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TAKE(lines, readHostLines(files));
     return {};
   });

@@ -39,13 +39,13 @@ std::optional<std::string> rawBytes(platform::Files& files, const std::string& n
     const std::size_t want = std::min<std::size_t>(sizeof block, limit - bytes.size());
     auto got = files.readAt(handle, static_cast<std::uint32_t>(bytes.size()), block, want, false);
     if (!got.ok()) {
-      files.close(handle);
+      static_cast<void>(files.close(handle));
       return std::nullopt;
     }
     if (got.value() == 0) break;
     bytes.append(reinterpret_cast<const char*>(block), got.value());
   }
-  files.close(handle);
+  static_cast<void>(files.close(handle));
   return bytes;
 }
 
@@ -56,7 +56,7 @@ std::optional<std::string> bytesAt(platform::Files& files, const std::string& no
   if (!opened.ok()) return std::nullopt;
   std::string bytes(count, '\0');
   auto got = files.readAt(opened.value().handle, offset, reinterpret_cast<std::uint8_t*>(bytes.data()), count, false);
-  files.close(opened.value().handle);
+  static_cast<void>(files.close(opened.value().handle));
   if (!got.ok()) return std::nullopt;
   bytes.resize(got.value());
   return bytes;

@@ -35,7 +35,7 @@ TemplateSurvey surveyTemplate(NodeKnowledge& node, const std::string& path) {
     survey.raw = rawBytes(node.files, *survey.name.normalised);
     if (survey.raw) survey.ends = lineEnds(*survey.raw);
   }
-  survey.trial = tryStage(node.files, kTemplateChannel, [&](FileContext& files) -> runtime::Status {
+  survey.trial = tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TRY(runtime::openForInput(files, path, kTemplateChannel));
     Text line;
     for (;;) {

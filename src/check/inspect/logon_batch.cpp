@@ -1,5 +1,6 @@
 #include "check/inspect/logon_batch.hpp"
 
+#include "platform/ascii.hpp"
 #include "runtime/values/text.hpp"
 
 namespace tiercopy::check {
@@ -10,7 +11,7 @@ constexpr char kLogonBatch[] = "$$LOGON.BAT";
 constexpr std::uint32_t kBatchRead = 64u << 10;
 
 std::string upper(std::string text) {
-  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  for (char& c : text) c = platform::upperAscii(c);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "check/view/host_entry.hpp"
+#include "platform/ascii.hpp"
 #include "runtime/values/text.hpp"
 
 namespace tiercopy::check {
@@ -16,8 +17,6 @@ struct NamedPath {
 };
 
 std::string trimmed(const std::string& text) { return std::string(runtime::trimTrailingBlanks(text)); }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool fullPath(const std::string& dos) { return dos.size() >= 3 && dos[1] == ':' && dos[2] == '\\'; }
 
@@ -48,9 +47,9 @@ std::optional<Finding> wrongDriveMapping(NodeKnowledge& node, std::uint16_t runE
     if (fullPath(path.dos) && !there(node, path)) missing.push_back(path);
   }
   if (missing.empty()) return std::nullopt;
-  const char letter = upper(missing.front().dos[0]);
+  const char letter = platform::upperAscii(missing.front().dos[0]);
   for (const auto& path : missing) {
-    if (upper(path.dos[0]) != letter) return std::nullopt;
+    if (platform::upperAscii(path.dos[0]) != letter) return std::nullopt;
   }
   auto root = node.files.describe(std::string{letter, ':', '\\'});
   const std::string current = root.ok() ? root.value().hostPath : "";

@@ -28,7 +28,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   Section section{"previous-file", "OLDFILE.$$$ (the previous security file)", {}, {}};
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
   node.keep("OLDFILE.$$$", record);
-  StageTrial cleanUp = tryStage(node.files, kChannel, [](FileContext& files) { return stages::cleanUpPreviousFile(files); });
+  StageTrial cleanUp = tryStage(node.files, [](FileContext& files) { return stages::cleanUpPreviousFile(files); });
   if (auto refusal = hostUserRefusal(node, record, kPreviousFileRecord)) section.findings.push_back(*refusal);
 
   if (!record.exists() || (record.isFile() && record.facts->size == 0)) {
@@ -53,7 +53,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   }
 
   runtime::Text name;
-  StageTrial read = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  StageTrial read = tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TRY(runtime::openForInput(files, kPreviousFileRecord, kChannel));
     TIERCOPY_TAKE(name, runtime::readLine(files, kChannel));
     return {};

@@ -2,7 +2,6 @@
 
 #include "check/inspect/host_user.hpp"
 #include "check/view/captured_console.hpp"
-#include "check/view/language_failures.hpp"
 #include "check/view/overlay_files.hpp"
 #include "control/program.hpp"
 #include "control/run_sequence.hpp"
@@ -20,8 +19,6 @@ using runtime::Text;
 
 namespace {
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\r')); }
-
 std::string stepWords(control::RunStep step) {
   using control::RunStep;
   switch (step) {
@@ -38,18 +35,11 @@ std::string stepWords(control::RunStep step) {
   return "running";
 }
 
-// The program's own run on the overlay; what the language throws in this
-// process is its number, as in a run.
+// The program's own run on the overlay.
 control::RunEnding runOn(platform::Platform& platform, std::optional<int> level) {
-  control::RunEnding ending;
   control::LevelSource source;
   if (level) source.given = static_cast<float>(*level);
-  const std::uint16_t thrown = failureNumberOf([&]() -> runtime::Status {
-    ending = control::runProgramTelling(platform, source);
-    return {};
-  });
-  if (thrown != 0) ending.errorNumber = thrown;
-  return ending;
+  return control::runProgramTelling(platform, source);
 }
 
 }  // namespace
@@ -84,10 +74,8 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
   }
 
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
-  std::string securityFile;
-  if (prediction.ending == Prediction::Ending::Complete && record.facts) {
-    securityFile = firstLine(overlay.contents(record.facts->hostPath).value_or(""));
-  }
+  const bool complete = prediction.ending == Prediction::Ending::Complete;
+  const std::string securityFile = complete ? ending.securityFile : "";
   prediction.securityFile = securityFile;
 
   NameLookup target = lookUp(node.files, securityFile);
@@ -120,14 +108,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
 
   switch (prediction.ending) {
     case Prediction::Ending::Complete: {
-      if (node.table && node.callerLevel) {
-        const auto chosen = chooseEntry(*node.table, *node.callerLevel);
-        const auto name = chosen.ok() ? node.table->name(chosen.value()) : runtime::Outcome<Text*>(chosen.error());
-        if (name.ok()) {
-          prediction.templatePath =
-              joinedNames(node.prefixLine.value_or(""), levelText(*node.callerLevel), *name.value()).templatePath;
-        }
-      }
+      prediction.templatePath = ending.templatePath;
       if (!prediction.templatePath.empty()) {
         section.fact("copy", lookUp(node.files, prediction.templatePath).normalised.value_or(prediction.templatePath));
       }

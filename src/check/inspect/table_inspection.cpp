@@ -46,7 +46,7 @@ struct Loaded {
 // Reads the table as a run loads it, and then what lies after the entries.
 Loaded load(NodeKnowledge& node, const std::string& raw) {
   Loaded loaded;
-  loaded.trial = tryStage(node.files, kChannel, [&](FileContext& files) -> runtime::Status {
+  loaded.trial = tryStage(node.files, [&](FileContext& files) -> runtime::Status {
     TIERCOPY_TRY(runtime::openForInput(files, kCfg, kChannel));
     TIERCOPY_TRY(readConfigFields(files, kChannel, loaded.table,
                                   [&](const ConfigRead& read) { loaded.reads.push_back(read); }));
@@ -79,7 +79,7 @@ class TableInspection {
       missing(cfg);
       return std::move(section_);
     }
-    StageTrial ensured = tryStage(node_.files, kChannel, ensureConfigFile);
+    StageTrial ensured = tryStage(node_.files, ensureConfigFile);
     if (ensured.errorNumber != 0) {
       const std::string why = refusalWords(*cfg.facts);
       section_.problem(kCfg,
@@ -136,7 +136,7 @@ class TableInspection {
 
   void missing(const NameLookup& cfg) {
     section_.fact("file", cfg.exists() ? cfg.facts->hostPath + ", empty" : "missing");
-    StageTrial ensured = tryStage(node_.files, kChannel, ensureConfigFile);
+    StageTrial ensured = tryStage(node_.files, ensureConfigFile);
     if (ensured.errorNumber != 0) {
       section_.problem(kCfg,
                        std::string(cfg.exists() ? "is empty" : "is missing") +

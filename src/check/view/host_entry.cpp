@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ascii.hpp"
+
 namespace tiercopy::check {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool sameCaseAside(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (platform::upperAscii(a[i]) != platform::upperAscii(b[i])) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // facts of the files they reach, in one view.
 #pragma once
 
+#include "platform/file_inspector.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::check {

@@ -25,7 +25,7 @@ std::int64_t blocksOf(std::size_t bytes) { return (static_cast<std::int64_t>(byt
 
 OverlayFiles::~OverlayFiles() {
   for (auto& [handle, file] : open_) {
-    if (file.hostHandle >= 0) below_.close(file.hostHandle);
+    if (file.hostHandle >= 0) static_cast<void>(below_.close(file.hostHandle));
   }
 }
 
@@ -47,7 +47,7 @@ Result<OverlayFiles::Node*> OverlayFiles::nodeFor(const std::string& path) {
     // No entry to the facts, yet an open may meet more than a missing file (a link that loops).
     auto probe = below_.open(path, Access::Read, platform::Sharing::DenyNone, Disposition::OpenExisting);
     if (probe.ok()) {
-      below_.close(probe.value().handle);
+      static_cast<void>(below_.close(probe.value().handle));
     } else if (probe.cause() != Cause::FileNotFound) {
       node.unreachable = probe.cause();
     }
@@ -133,12 +133,12 @@ Result<platform::Opened> OverlayFiles::open(const std::string& path, Access acce
   return platform::Opened{handle, size};
 }
 
-std::optional<Cause> OverlayFiles::close(Handle handle) {
+Result<void> OverlayFiles::close(Handle handle) {
   auto found = open_.find(handle);
-  if (found == open_.end()) return std::nullopt;
-  if (found->second.hostHandle >= 0) below_.close(found->second.hostHandle);
+  if (found == open_.end()) return {};
+  if (found->second.hostHandle >= 0) static_cast<void>(below_.close(found->second.hostHandle));
   open_.erase(found);
-  return std::nullopt;
+  return {};
 }
 
 void OverlayFiles::holdInMemory(Node& node, OpenFile& file) {
@@ -160,7 +160,7 @@ void OverlayFiles::holdInMemory(Node& node, OpenFile& file) {
     node.bytes->insert(node.bytes->end(), block, block + got.value());
     offset += static_cast<std::uint32_t>(got.value());
   }
-  if (own) below_.close(source);
+  if (own) static_cast<void>(below_.close(source));
 }
 
 Result<std::size_t> OverlayFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
@@ -227,7 +227,7 @@ platform::WriteOutcome OverlayFiles::writeAt(Handle handle, std::uint32_t offset
   return {count, std::nullopt};
 }
 
-std::optional<Cause> OverlayFiles::truncate(Handle handle, std::uint32_t length) {
+Result<void> OverlayFiles::truncate(Handle handle, std::uint32_t length) {
   OpenFile* file = nullptr;
   Node* node = nodeOf(handle, &file);
   if (node == nullptr) return Cause::GeneralFailure;
@@ -236,7 +236,7 @@ std::optional<Cause> OverlayFiles::truncate(Handle handle, std::uint32_t length)
   holdInMemory(*node, *file);
   node->bytes->resize(length);
   node->written = true;
-  return std::nullopt;
+  return {};
 }
 
 Result<std::uint32_t> OverlayFiles::size(Handle handle) {
@@ -248,7 +248,7 @@ Result<std::uint32_t> OverlayFiles::size(Handle handle) {
   return node->facts.size;
 }
 
-std::optional<Cause> OverlayFiles::remove(const std::string& path) {
+Result<void> OverlayFiles::remove(const std::string& path) {
   auto found = nodeFor(path);
   std::optional<Cause> cause;
   if (!found.ok()) {
@@ -259,14 +259,14 @@ std::optional<Cause> OverlayFiles::remove(const std::string& path) {
     cause = found.value()->facts.removing;
   }
   journal_.push_back({"delete", path, cause});
-  if (cause) return cause;
+  if (cause) return *cause;
   Node& node = *found.value();
   if (auto& room = roomFor(node.hostPath)) *room += blocksOf(node.bytes ? node.bytes->size() : node.facts.size);
   node.present = false;
   node.hostContent = false;
   node.bytes.reset();
   node.replaced = node.facts.exists;
-  return std::nullopt;
+  return {};
 }
 
 Result<std::vector<std::string>> OverlayFiles::findFiles(const std::string& directory, const std::string& pattern) {

@@ -56,14 +56,14 @@ class OverlayFiles : public InspectableFiles {
   bool sharingAvailable() override { return below_.sharingAvailable(); }
   platform::Result<platform::Opened> open(const std::string& path, platform::Access access, platform::Sharing sharing,
                                           platform::Disposition disposition) override;
-  std::optional<platform::Cause> close(platform::Handle handle) override;
+  platform::Result<void> close(platform::Handle handle) override;
   platform::Result<std::size_t> readAt(platform::Handle handle, std::uint32_t offset, std::uint8_t* buffer,
                                        std::size_t count, bool respectLocks) override;
   platform::WriteOutcome writeAt(platform::Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
                                  std::size_t count) override;
-  std::optional<platform::Cause> truncate(platform::Handle handle, std::uint32_t length) override;
+  platform::Result<void> truncate(platform::Handle handle, std::uint32_t length) override;
   platform::Result<std::uint32_t> size(platform::Handle handle) override;
-  std::optional<platform::Cause> remove(const std::string& path) override;
+  platform::Result<void> remove(const std::string& path) override;
   platform::Result<std::vector<std::string>> findFiles(const std::string& directory,
                                                        const std::string& pattern) override;
   platform::Result<platform::FileFacts> describe(const std::string& path) override;

@@ -23,12 +23,12 @@ platform::WriteOutcome ReadOnlyFiles::writeAt(platform::Handle, std::uint32_t, c
   return {0, Cause::AccessDenied};
 }
 
-std::optional<Cause> ReadOnlyFiles::truncate(platform::Handle, std::uint32_t) {
+platform::Result<void> ReadOnlyFiles::truncate(platform::Handle, std::uint32_t) {
   refused_.push_back("cut");
   return Cause::AccessDenied;
 }
 
-std::optional<Cause> ReadOnlyFiles::remove(const std::string& path) {
+platform::Result<void> ReadOnlyFiles::remove(const std::string& path) {
   refused_.push_back("delete " + path);
   return Cause::AccessDenied;
 }

@@ -22,16 +22,16 @@ class ReadOnlyFiles : public InspectableFiles {
   bool sharingAvailable() override { return host_.sharingAvailable(); }
   platform::Result<platform::Opened> open(const std::string& path, platform::Access access, platform::Sharing sharing,
                                           platform::Disposition disposition) override;
-  std::optional<platform::Cause> close(platform::Handle handle) override { return host_.close(handle); }
+  platform::Result<void> close(platform::Handle handle) override { return host_.close(handle); }
   platform::Result<std::size_t> readAt(platform::Handle handle, std::uint32_t offset, std::uint8_t* buffer,
                                        std::size_t count, bool respectLocks) override {
     return host_.readAt(handle, offset, buffer, count, respectLocks);
   }
   platform::WriteOutcome writeAt(platform::Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
                                  std::size_t count) override;
-  std::optional<platform::Cause> truncate(platform::Handle handle, std::uint32_t length) override;
+  platform::Result<void> truncate(platform::Handle handle, std::uint32_t length) override;
   platform::Result<std::uint32_t> size(platform::Handle handle) override { return host_.size(handle); }
-  std::optional<platform::Cause> remove(const std::string& path) override;
+  platform::Result<void> remove(const std::string& path) override;
   platform::Result<std::vector<std::string>> findFiles(const std::string& directory,
                                                        const std::string& pattern) override {
     return host_.findFiles(directory, pattern);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "check/view/language_failures.hpp"
+#include "check/view/step_failure.hpp"
 #include "check/view/overlay_files.hpp"
 #include "runtime/channels/byte_reader.hpp"
 #include "runtime/channels/channel_table.hpp"
@@ -17,23 +17,26 @@ namespace tiercopy::check {
 
 struct StageTrial {
   std::uint16_t errorNumber = 0;  // the failure it ended with; 0 for none
-  // Where the input channel stood when it failed, when one was open.
+  // Where the input channel open when it failed stood then, when one was.
   std::optional<std::uint32_t> position;
   std::vector<OverlayFiles::Change> changes;
   std::vector<OverlayFiles::Call> journal;
 };
 
-// The step returns a status.
+// The step returns a status. A stage reads one input at a time: the input
+// channel left open by a failure is the one it failed on, whatever its number.
 template <class Step>
-StageTrial tryStage(InspectableFiles& view, int channel, Step&& step) {
+StageTrial tryStage(InspectableFiles& view, Step&& step) {
   OverlayFiles overlay(view);
   StageTrial trial;
   {
     runtime::FileContext files(overlay);
     trial.errorNumber = failureNumberOf([&] { return step(files); });
-    const runtime::Channel* open = files.channels.find(channel);
-    if (trial.errorNumber != 0 && open != nullptr && open->mode == runtime::ChannelMode::Input) {
-      trial.position = runtime::readPosition(*open);
+    if (trial.errorNumber != 0) {
+      for (int number : files.channels.openNumbers()) {
+        const runtime::Channel* open = files.channels.find(number);
+        if (open->mode == runtime::ChannelMode::Input) trial.position = runtime::readPosition(*open);
+      }
     }
   }
   trial.changes = overlay.changes();

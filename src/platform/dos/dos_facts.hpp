@@ -2,6 +2,7 @@
 // and size. DOS has no owners or modes.
 #pragma once
 
+#include "platform/file_inspector.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::platform::dos {

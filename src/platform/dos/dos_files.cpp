@@ -90,7 +90,7 @@ Result<Opened> DosFiles::open(const std::string& path, Access access, Sharing sh
     Registers create = withName(0x3C00, path);
     callDos(create);
     if (create.carry) return lastCause();
-    close(static_cast<Handle>(word(create.ax)));
+    static_cast<void>(close(static_cast<Handle>(word(create.ax))));
     r = withName(0x3D00 | mode, path);
     callDos(r);
     if (r.carry) return lastCause();
@@ -98,7 +98,7 @@ Result<Opened> DosFiles::open(const std::string& path, Access access, Sharing sh
   Opened opened;
   opened.handle = static_cast<Handle>(word(r.ax));
   if (auto cause = seek(opened.handle, 2, 0, &opened.size)) {
-    close(opened.handle);
+    static_cast<void>(close(opened.handle));
     return *cause;
   }
   if (access != Access::Read) {
@@ -119,7 +119,7 @@ DosFiles::Written* DosFiles::writtenFile(Handle handle) {
   return nullptr;
 }
 
-std::optional<Cause> DosFiles::close(Handle handle) {
+Result<void> DosFiles::close(Handle handle) {
   Registers r;
   r.ax = 0x3E00;
   r.bx = static_cast<std::uint32_t>(handle);
@@ -127,7 +127,8 @@ std::optional<Cause> DosFiles::close(Handle handle) {
   std::optional<Cause> cause;
   if (r.carry) cause = lastCause();
   Written* file = writtenFile(handle);
-  if (file == nullptr) return cause;
+  if (cause && file == nullptr) return *cause;
+  if (file == nullptr) return {};
   if (!cause && file->changed) {
     // One search of the directory for each file written.
     std::uint8_t area[43] = {};
@@ -143,7 +144,8 @@ std::optional<Cause> DosFiles::close(Handle handle) {
     if (!r.carry && found < file->length) cause = Cause::DiskFull;
   }
   file->handle = -1;
-  return cause;
+  if (cause) return *cause;
+  return {};
 }
 
 // With SHARE loaded DOS itself refuses a read of locked bytes (error 33).
@@ -184,15 +186,15 @@ WriteOutcome DosFiles::writeAt(Handle handle, std::uint32_t offset, const std::u
   return outcome;
 }
 
-std::optional<Cause> DosFiles::truncate(Handle handle, std::uint32_t length) {
-  if (auto cause = seek(handle, 0, length, nullptr)) return cause;
+Result<void> DosFiles::truncate(Handle handle, std::uint32_t length) {
+  if (auto cause = seek(handle, 0, length, nullptr)) return *cause;
   Cause cause = Cause::GeneralFailure;
   if (!transfer(0x4000, handle, 0, 0, cause)) return cause;
   if (Written* file = writtenFile(handle)) {
     file->length = length;
     file->changed = true;
   }
-  return std::nullopt;
+  return {};
 }
 
 Result<std::uint32_t> DosFiles::size(Handle handle) {
@@ -201,11 +203,11 @@ Result<std::uint32_t> DosFiles::size(Handle handle) {
   return end;
 }
 
-std::optional<Cause> DosFiles::remove(const std::string& path) {
+Result<void> DosFiles::remove(const std::string& path) {
   Registers r = withName(0x4100, path);
   callDos(r);
   if (r.carry) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
 Result<std::vector<std::string>> DosFiles::findFiles(const std::string& directory, const std::string& pattern) {

@@ -50,7 +50,7 @@ class HostTree {
   virtual std::string join(const std::string& directory, std::string_view name) = 0;
 
   // Lists a folder; a cause when it cannot be read.
-  virtual std::optional<Cause> list(const std::string& directory, EntryVisitor& visit) = 0;
+  virtual Result<void> list(const std::string& directory, EntryVisitor& visit) = 0;
   // What a host path leads to, links followed; Missing when nothing, or
   // nothing that a look-up could pass through.
   virtual Result<EntryKind> kindOf(const std::string& path) = 0;

@@ -89,7 +89,7 @@ Result<std::optional<NameResolver::Entry>> NameResolver::findEntry(const std::st
   if (exact.value().settled) return std::optional<Entry>();
   EntryChoice choice(tree_, component);
   // A folder that cannot be read keeps its cause: no handle left is not a missing path.
-  if (auto cause = tree_.list(directory, choice)) return *cause;
+  if (auto listed = tree_.list(directory, choice); !listed.ok()) return listed.cause();
   return choice.chosen();
 }
 
@@ -138,7 +138,7 @@ Result<std::vector<std::string>> NameResolver::search(const std::string& directo
   std::string scratch;
   pattern = unpadded(pattern, scratch);
   SearchMatches matches(pattern);
-  if (auto cause = tree_.list(directory, matches)) return *cause;
+  if (auto listed = tree_.list(directory, matches); !listed.ok()) return listed.cause();
   // Only the matches are put in order.
   std::sort(matches.found.begin(), matches.found.end(),
             [](const auto& a, const auto& b) { return a.first.name < b.first.name; });

@@ -105,12 +105,12 @@ Result<Opened> MemoryFiles::open(const std::string& path, Access access, Sharing
   return Opened{handle, static_cast<std::uint32_t>(it->second.bytes.size())};
 }
 
-std::optional<Cause> MemoryFiles::close(Handle handle) {
+Result<void> MemoryFiles::close(Handle handle) {
   auto it = handles_.find(handle);
   log("close " + (it == handles_.end() ? std::string("?") : it->second.path));
   if (it == handles_.end()) return Cause::GeneralFailure;
   handles_.erase(it);
-  return std::nullopt;
+  return {};
 }
 
 Result<std::size_t> MemoryFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer,
@@ -151,12 +151,12 @@ WriteOutcome MemoryFiles::writeAt(Handle handle, std::uint32_t offset, const std
   return WriteOutcome{room, std::nullopt};
 }
 
-std::optional<Cause> MemoryFiles::truncate(Handle handle, std::uint32_t length) {
+Result<void> MemoryFiles::truncate(Handle handle, std::uint32_t length) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return Cause::GeneralFailure;
   log("truncate " + it->second.path);
   files_.at(it->second.path).bytes.resize(length, '\0');
-  return std::nullopt;
+  return {};
 }
 
 Result<std::uint32_t> MemoryFiles::size(Handle handle) {
@@ -166,7 +166,7 @@ Result<std::uint32_t> MemoryFiles::size(Handle handle) {
   return static_cast<std::uint32_t>(files_.at(it->second.path).bytes.size());
 }
 
-std::optional<Cause> MemoryFiles::remove(const std::string& path) {
+Result<void> MemoryFiles::remove(const std::string& path) {
   log("remove " + path);
   if (directories_.count(parentOf(path)) == 0) return Cause::PathNotFound;
   auto it = files_.find(path);
@@ -174,7 +174,7 @@ std::optional<Cause> MemoryFiles::remove(const std::string& path) {
   if (it->second.readOnly) return Cause::AccessDenied;
   if (it->second.heldByOther) return Cause::SharingViolation;
   files_.erase(it);
-  return std::nullopt;
+  return {};
 }
 
 Result<std::vector<std::string>> MemoryFiles::findFiles(const std::string& directory, const std::string& pattern) {

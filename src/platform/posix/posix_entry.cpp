@@ -1,11 +1,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 
 #include "platform/allocation_hook.hpp"
 #include "platform/host.hpp"
+#include "platform/last_words.hpp"
 #include "platform/posix/posix_facts.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/posix_host.hpp"
@@ -13,11 +16,14 @@
 
 namespace tiercopy::platform {
 
-int runOnHost(const ProgramBody& body, const HostOptions& options) {
-  // The core throws nothing: a refused allocation frees the run's reserve and is tried again.
+int runToolOnHost(const ToolBody& body, const HostOptions& options) {
+  // Nothing throws: a refused allocation frees the run's reserve and is tried
+  // again; with nothing left to free, or at a fault of the library, the last
+  // words are said and the process ends, as on DOS.
   std::set_new_handler([] {
-    if (!releaseMemoryReserve()) throw std::bad_alloc();
+    if (!releaseMemoryReserve()) std::_Exit(sayLastWords(LanguageFault::NoMemory));
   });
+  std::set_terminate([] { std::_Exit(sayLastWords(LanguageFault::ProgramFault)); });
   if (options.shieldRun) posix::ignoreRunSignals();
   std::string workingDirectory;
   // getcwd() gives the canonical path; a directory given may need making so.
@@ -35,8 +41,12 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   auto display = posix::TerminalDisplay::forProcess(streams.stdoutIsConsole());
   posix::PosixKeyboard keyboard;
   posix::PosixClock clock;
-  Platform platform{files, display, keyboard, clock, streams, facts};
-  return body(platform);
+  Platform platform{files, display, keyboard, clock, streams};
+  return body(platform, facts);
+}
+
+int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  return runToolOnHost([&](Platform& platform, FileInspector&) { return body(platform); }, options);
 }
 
 }  // namespace tiercopy::platform

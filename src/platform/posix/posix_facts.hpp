@@ -2,6 +2,7 @@
 // and its owner and mode in the host's own words.
 #pragma once
 
+#include "platform/file_inspector.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/posix_names.hpp"
 

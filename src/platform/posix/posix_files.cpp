@@ -123,9 +123,9 @@ Result<Opened> PosixFiles::reachThroughLink(const PosixNames::Target& target, in
   return checkedOpen(fd, access);
 }
 
-std::optional<Cause> PosixFiles::close(Handle handle) {
+Result<void> PosixFiles::close(Handle handle) {
   if (::close(static_cast<int>(handle)) != 0 && errno != EINTR) return causeOf(errno);
-  return std::nullopt;
+  return {};
 }
 
 Result<std::size_t> PosixFiles::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer,
@@ -168,9 +168,9 @@ WriteOutcome PosixFiles::writeAt(Handle handle, std::uint32_t offset, const std:
   return outcome;
 }
 
-std::optional<Cause> PosixFiles::truncate(Handle handle, std::uint32_t length) {
+Result<void> PosixFiles::truncate(Handle handle, std::uint32_t length) {
   if (::ftruncate(static_cast<int>(handle), static_cast<off_t>(length)) != 0) return causeOf(errno);
-  return std::nullopt;
+  return {};
 }
 
 Result<std::uint32_t> PosixFiles::size(Handle handle) {
@@ -179,7 +179,7 @@ Result<std::uint32_t> PosixFiles::size(Handle handle) {
   return static_cast<std::uint32_t>(info.st_size);
 }
 
-std::optional<Cause> PosixFiles::remove(const std::string& path) {
+Result<void> PosixFiles::remove(const std::string& path) {
   std::optional<Found> found = std::move(found_);
   found_.reset();
   auto located = names_.locate(path);
@@ -199,7 +199,7 @@ std::optional<Cause> PosixFiles::remove(const std::string& path) {
   }
   if (directory || readOnly) return Cause::AccessDenied;
   if (::unlink(target.host.c_str()) != 0) return causeOf(errno, target.parent());
-  return std::nullopt;
+  return {};
 }
 
 Result<std::vector<std::string>> PosixFiles::findFiles(const std::string& directory,

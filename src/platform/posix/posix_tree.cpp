@@ -60,7 +60,7 @@ std::string PosixTree::join(const std::string& directory, std::string_view name)
   return path;
 }
 
-std::optional<Cause> PosixTree::list(const std::string& directory, EntryVisitor& visit) {
+Result<void> PosixTree::list(const std::string& directory, EntryVisitor& visit) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return causeOf(errno, directory);
   alignas(dirent64) char buffer[32768];
@@ -78,7 +78,7 @@ std::optional<Cause> PosixTree::list(const std::string& directory, EntryVisitor&
     }
   }
   ::close(fd);
-  return std::nullopt;
+  return {};
 }
 
 Result<EntryKind> PosixTree::kindOf(const std::string& path) {

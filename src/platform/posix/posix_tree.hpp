@@ -21,7 +21,7 @@ class PosixTree final : public HostTree {
 
   // Reads the folder in one pass with a buffer on the stack; a failing read
   // ends the listing, as the end of it would.
-  std::optional<Cause> list(const std::string& directory, EntryVisitor& visit) override;
+  Result<void> list(const std::string& directory, EntryVisitor& visit) override;
   Result<EntryKind> kindOf(const std::string& path) override;
   // A component with one host spelling is asked for by it; others are left
   // to the listing, which sees the exact name too.

@@ -1,7 +1,10 @@
+#include <cstdlib>
+#include <exception>
 #include <new>
 
 #include "platform/allocation_hook.hpp"
 #include "platform/host.hpp"
+#include "platform/last_words.hpp"
 #include "platform/win32/console_display.hpp"
 #include "platform/win32/win32_facts.hpp"
 #include "platform/win32/win32_files.hpp"
@@ -9,11 +12,14 @@
 
 namespace tiercopy::platform {
 
-int runOnHost(const ProgramBody& body, const HostOptions& options) {
-  // The core throws nothing: a refused allocation frees the run's reserve and is tried again.
+int runToolOnHost(const ToolBody& body, const HostOptions& options) {
+  // Nothing throws: a refused allocation frees the run's reserve and is tried
+  // again; with nothing left to free, or at a fault of the library, the last
+  // words are said and the process ends, as on DOS.
   std::set_new_handler([] {
-    if (!releaseMemoryReserve()) throw std::bad_alloc();
+    if (!releaseMemoryReserve()) std::_Exit(sayLastWords(LanguageFault::NoMemory));
   });
+  std::set_terminate([] { std::_Exit(sayLastWords(LanguageFault::ProgramFault)); });
   win32::reportDriveFaultsQuietly();
   if (options.shieldRun) win32::ignoreBreaks();
   const std::string workingDirectory = options.workingDirectory ? *options.workingDirectory : win32::processDirectory();
@@ -23,8 +29,12 @@ int runOnHost(const ProgramBody& body, const HostOptions& options) {
   auto display = win32::ConsoleDisplay::forProcess(streams.stdoutIsConsole());
   win32::Win32Keyboard keyboard;
   win32::Win32Clock clock;
-  Platform platform{files, display, keyboard, clock, streams, facts};
-  return body(platform);
+  Platform platform{files, display, keyboard, clock, streams};
+  return body(platform, facts);
+}
+
+int runOnHost(const ProgramBody& body, const HostOptions& options) {
+  return runToolOnHost([&](Platform& platform, FileInspector&) { return body(platform); }, options);
 }
 
 }  // namespace tiercopy::platform

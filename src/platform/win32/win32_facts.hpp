@@ -3,6 +3,7 @@
 // a write or a delete.
 #pragma once
 
+#include "platform/file_inspector.hpp"
 #include "platform/platform.hpp"
 #include "platform/win32/win32_names.hpp"
 

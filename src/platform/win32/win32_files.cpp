@@ -172,9 +172,9 @@ Result<bool> Win32Files::aloneOrRemoved(const std::string& directory, const std:
   return false;
 }
 
-std::optional<Cause> Win32Files::close(Handle handle) {
+Result<void> Win32Files::close(Handle handle) {
   if (!::CloseHandle(asHandle(handle))) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
 Result<std::size_t> Win32Files::readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer,
@@ -228,11 +228,11 @@ WriteOutcome Win32Files::writeAt(Handle handle, std::uint32_t offset, const std:
   return outcome;
 }
 
-std::optional<Cause> Win32Files::truncate(Handle handle, std::uint32_t length) {
+Result<void> Win32Files::truncate(Handle handle, std::uint32_t length) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = length;
   if (!::SetFileInformationByHandle(asHandle(handle), FileEndOfFileInfo, &end, sizeof end)) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
 Result<std::uint32_t> Win32Files::size(Handle handle) {
@@ -241,7 +241,7 @@ Result<std::uint32_t> Win32Files::size(Handle handle) {
   return static_cast<std::uint32_t>(size.QuadPart);
 }
 
-std::optional<Cause> Win32Files::remove(const std::string& path) {
+Result<void> Win32Files::remove(const std::string& path) {
   auto resolved = names_.resolve(path);
   if (!resolved.ok()) return resolved.cause();
   if (!resolved.value().exists) return Cause::FileNotFound;
@@ -250,7 +250,7 @@ std::optional<Cause> Win32Files::remove(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return lastCause();
   if ((attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return Cause::AccessDenied;
   if (!::DeleteFileW(host.c_str())) return lastCause();
-  return std::nullopt;
+  return {};
 }
 
 Result<std::vector<std::string>> Win32Files::findFiles(const std::string& directory,

@@ -28,14 +28,14 @@ class Win32Files : public Files {
 
   Result<Opened> open(const std::string& path, Access access, Sharing sharing,
                       Disposition disposition) override;
-  std::optional<Cause> close(Handle handle) override;
+  Result<void> close(Handle handle) override;
   Result<std::size_t> readAt(Handle handle, std::uint32_t offset, std::uint8_t* buffer, std::size_t count,
                              bool respectLocks) override;
   WriteOutcome writeAt(Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
                        std::size_t count) override;
-  std::optional<Cause> truncate(Handle handle, std::uint32_t length) override;
+  Result<void> truncate(Handle handle, std::uint32_t length) override;
   Result<std::uint32_t> size(Handle handle) override;
-  std::optional<Cause> remove(const std::string& path) override;
+  Result<void> remove(const std::string& path) override;
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
 
  private:

@@ -97,14 +97,14 @@ std::string Win32Tree::join(const std::string& directory, std::string_view name)
   return path;
 }
 
-std::optional<Cause> Win32Tree::list(const std::string& directory, EntryVisitor& visit) {
+Result<void> Win32Tree::list(const std::string& directory, EntryVisitor& visit) {
   WIN32_FIND_DATAW data;
   HANDLE find = ::FindFirstFileExW(extended(join(directory, "*")).c_str(), FindExInfoBasic, &data,
                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     // An empty folder is no failure.
-    if (isNotFound(error)) return std::nullopt;
+    if (isNotFound(error)) return {};
     return causeOfSystemError(error);
   }
   std::string scratch;
@@ -116,7 +116,7 @@ std::optional<Cause> Win32Tree::list(const std::string& directory, EntryVisitor&
     visit.entry(name, bytes ? std::string_view(*bytes) : std::string_view(), kindOfAttributes(data.dwFileAttributes));
   } while (::FindNextFileW(find, &data));
   ::FindClose(find);
-  return std::nullopt;
+  return {};
 }
 
 Result<EntryKind> Win32Tree::kindOf(const std::string& path) { return kindOfAttributes(attributesOf(path)); }

@@ -23,7 +23,7 @@ class Win32Tree final : public HostTree {
   std::optional<std::string_view> dosBytes(std::string_view name, std::string& scratch) override;
   std::string join(const std::string& directory, std::string_view name) override;
 
-  std::optional<Cause> list(const std::string& directory, EntryVisitor& visit) override;
+  Result<void> list(const std::string& directory, EntryVisitor& visit) override;
   Result<EntryKind> kindOf(const std::string& path) override;
   // The system is asked for the name first: it matches without regard to
   // case, and also by its short names, which do not count here.

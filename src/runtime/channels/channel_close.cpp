@@ -16,9 +16,8 @@ Status closeChannel(FileContext& files, int number, CallSite where) {
     }
   }
   auto entry = files.channels.release(number);
-  if (auto cause = files.host.close(entry->handle)) {
-    return fail(refusalNumber(FileOperation::Close, entry->mode, *cause), where);
-  }
+  auto closed = files.host.close(entry->handle);
+  if (!closed.ok()) return fail(refusalNumber(FileOperation::Close, entry->mode, closed.cause()), where);
   return {};
 }
 

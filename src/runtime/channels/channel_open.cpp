@@ -56,7 +56,7 @@ Outcome<platform::Opened> systemOpen(FileContext& files, const std::string& path
   if (number == kAskWriteOnly) {
     // Tells a file that can only be written (75) from a refused one.
     auto writeOnly = files.host.open(path, Access::Write, Sharing::Compatibility, Disposition::OpenExisting);
-    if (writeOnly.ok()) files.host.close(writeOnly.value().handle);
+    if (writeOnly.ok()) static_cast<void>(files.host.close(writeOnly.value().handle));
     number = writeOnlyAnswerNumber(writeOnly.ok(), writeOnly.ok() ? platform::Cause::AccessDenied : writeOnly.cause());
   }
   return fail(number, where);
@@ -66,7 +66,7 @@ Outcome<Channel*> enterChannel(FileContext& files, int channel, ChannelMode mode
                                std::string normalisedName, CallSite where) {
   std::unique_ptr<Channel> entry(platform::newFailable<Channel>());
   if (!entry) {
-    files.host.close(handle);
+    static_cast<void>(files.host.close(handle));
     return fail(errors::OutOfMemory, where);
   }
   entry->mode = mode;

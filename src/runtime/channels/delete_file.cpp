@@ -21,9 +21,8 @@ Status deleteFile(FileContext& files, std::string_view name, CallSite where) {
   for (const auto& match : matches.value()) {
     std::string path = prefix + match;
     if (files.channels.holdsName(path)) return fail(errors::FileAlreadyOpen, where);
-    if (auto cause = files.host.remove(path)) {
-      return fail(refusalNumber(FileOperation::Remove, ChannelMode::Input, *cause), where);
-    }
+    auto removed = files.host.remove(path);
+    if (!removed.ok()) return fail(refusalNumber(FileOperation::Remove, ChannelMode::Input, removed.cause()), where);
   }
   return {};
 }

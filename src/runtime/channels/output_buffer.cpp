@@ -9,15 +9,14 @@ namespace tiercopy::runtime {
 
 void releaseChannel(FileContext& files, int number) {
   auto channel = files.channels.release(number);
-  if (channel) files.host.close(channel->handle);
+  if (channel) static_cast<void>(files.host.close(channel->handle));
 }
 
 Status writeOutBuffer(FileContext& files, int number, Channel& channel, CallSite where) {
   if (channel.pendingTruncation) {
     // Stays pending when refused, so a later write-out still cuts the file.
-    if (auto cause = files.host.truncate(channel.handle, channel.offset)) {
-      return fail(refusalNumber(FileOperation::Write, channel.mode, *cause), where);
-    }
+    auto cut = files.host.truncate(channel.handle, channel.offset);
+    if (!cut.ok()) return fail(refusalNumber(FileOperation::Write, channel.mode, cut.cause()), where);
     channel.pendingTruncation = false;
     channel.sizeAtOpen.reset();
   }

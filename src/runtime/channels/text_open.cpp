@@ -20,7 +20,7 @@ Outcome<std::uint32_t> appendPosition(FileContext& files, const platform::Opened
   std::uint8_t tail[kAppendScan];
   auto got = files.host.readAt(opened.handle, from, tail, opened.size - from, false);
   if (!got.ok()) {
-    files.host.close(opened.handle);
+    static_cast<void>(files.host.close(opened.handle));
     return fail(refusalNumber(FileOperation::Read, ChannelMode::Append, got.cause()), where);
   }
   const std::uint8_t* end = tail + got.value();

@@ -98,14 +98,14 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   std::optional<std::vector<std::string>> list(const std::string& directory) override;
   bool isDirectory(const std::string& path) override;
   bool isExecutable(const std::string& path) override;
-  Problem rename(const std::string& from, const std::string& to) override;
-  Problem remove(const std::string& path) override;
+  HostResult<> rename(const std::string& from, const std::string& to) override;
+  HostResult<> remove(const std::string& path) override;
   std::optional<std::string> readStart(const std::string& path, std::size_t limit) override;
   EntryFacts facts(const std::string& path) override;
-  Problem createFile(const std::string& path, std::string_view bytes) override;
+  HostResult<> createFile(const std::string& path, std::string_view bytes) override;
   CaptureOpen createCapture(const std::string& path) override;
   CaptureOpen openEarlierCapture(const std::string& path) override;
-  Problem appendCapture(CaptureHandle handle, std::string_view bytes) override;
+  HostResult<> appendCapture(CaptureHandle handle, std::string_view bytes) override;
   std::string readCapture(CaptureHandle handle, std::size_t limit) override;
   void closeCapture(CaptureHandle handle) override;
   NodeLock lockNode(const std::string& path) override;
@@ -119,10 +119,10 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   std::string unmappedDriveC() override { return "the host root /"; }
 
   // Runs
-  RunStart start(const RunSpec& spec) override;
+  HostResult<RunId> start(const RunSpec& spec) override;
 
   // Events
-  int watch(const std::string& directory, std::string& problem) override;
+  HostResult<int> watch(const std::string& directory) override;
   void unwatch(int watch) override;
   std::vector<Happening> wait(int timeoutMs) override;
 
@@ -178,7 +178,7 @@ class FakeHost : public NodeFiles, public Runs, public Events, public BridgeCloc
   static std::string nameOf(const std::string& path);
   const Entry* find(const std::string& path) const;
   // What a bridge's own file may be opened as: nothing when it may.
-  Problem unplain(const Entry* entry) const;
+  HostResult<> unplain(const Entry* entry) const;
   CaptureOpen newFile(const std::string& path, const std::string& bytes);
   // Tells the watch on `path`'s directory that `path` changed.
   void changed(const std::string& path);

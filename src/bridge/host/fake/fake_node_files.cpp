@@ -22,10 +22,10 @@ bool FakeHost::isExecutable(const std::string& path) {
   return entry != nullptr && entry->kind == Kind::File && entry->executable;
 }
 
-Problem FakeHost::rename(const std::string& from, const std::string& to) {
+HostResult<> FakeHost::rename(const std::string& from, const std::string& to) {
   const Entry* source = find(from);
   if (source == nullptr) return kNoEntry;
-  if (from == to) return std::nullopt;
+  if (from == to) return {};
   const Entry* target = find(to);
   if (target != nullptr && target->kind == Kind::Directory) {
     if (source->kind != Kind::Directory) return std::string("Is a directory");
@@ -37,16 +37,16 @@ Problem FakeHost::rename(const std::string& from, const std::string& to) {
   if (source->kind == Kind::Directory) {
     drop(to);
     move(from, to);
-    return std::nullopt;
+    return {};
   }
   Entry entry = *source;
   changed(from);
   drop(from);
   put(to, entry);
-  return std::nullopt;
+  return {};
 }
 
-Problem FakeHost::remove(const std::string& path) {
+HostResult<> FakeHost::remove(const std::string& path) {
   const Entry* entry = find(path);
   if (entry == nullptr) return kNoEntry;
   if (entry->kind == Kind::Directory) {
@@ -55,7 +55,7 @@ Problem FakeHost::remove(const std::string& path) {
   }
   changed(path);
   drop(path);
-  return std::nullopt;
+  return {};
 }
 
 std::optional<std::string> FakeHost::readStart(const std::string& path, std::size_t limit) {
@@ -89,11 +89,11 @@ EntryFacts FakeHost::facts(const std::string& path) {
 }
 
 // The refusals of an open that follows no link and wants a file of one name.
-Problem FakeHost::unplain(const Entry* entry) const {
+HostResult<> FakeHost::unplain(const Entry* entry) const {
   if (entry->kind == Kind::Link) return std::string("Too many levels of symbolic links");
   if (entry->kind != Kind::File || entry->inode->names > 1) return std::string("not a plain file");
   if (!entry->readable) return std::string("Permission denied");
-  return std::nullopt;
+  return {};
 }
 
 CaptureOpen FakeHost::newFile(const std::string& path, const std::string& bytes) {
@@ -112,10 +112,10 @@ CaptureOpen FakeHost::newFile(const std::string& path, const std::string& bytes)
   return result;
 }
 
-Problem FakeHost::createFile(const std::string& path, std::string_view bytes) {
+HostResult<> FakeHost::createFile(const std::string& path, std::string_view bytes) {
   CaptureOpen made = newFile(path, std::string(bytes));
   if (made.state != CaptureOpen::State::Held) return made.problem;
-  return std::nullopt;
+  return {};
 }
 
 CaptureOpen FakeHost::createCapture(const std::string& path) {
@@ -135,8 +135,8 @@ CaptureOpen FakeHost::openEarlierCapture(const std::string& path) {
     result.problem = kNoEntry;
     return result;
   }
-  if (auto problem = unplain(entry)) {
-    result.problem = *problem;
+  if (auto checked = unplain(entry); !checked.ok()) {
+    result.problem = checked.error();
     return result;
   }
   if (entry->inode->holders > 0) {
@@ -160,8 +160,8 @@ NodeLock FakeHost::lockNode(const std::string& path) {
     }
   }
   const Entry* entry = find(path);
-  if (auto problem = unplain(entry)) {
-    result.problem = *problem;
+  if (auto checked = unplain(entry); !checked.ok()) {
+    result.problem = checked.error();
     return result;
   }
   Inode& inode = *entry->inode;
@@ -205,9 +205,9 @@ bool FakeHost::within(const std::string& path, const std::string& folder) {
   return path == folder || below(path, folder);
 }
 
-Problem FakeHost::appendCapture(CaptureHandle handle, std::string_view bytes) {
+HostResult<> FakeHost::appendCapture(CaptureHandle handle, std::string_view bytes) {
   captures_.at(handle).inode->bytes += bytes;
-  return std::nullopt;
+  return {};
 }
 
 std::string FakeHost::readCapture(CaptureHandle handle, std::size_t limit) {

@@ -15,11 +15,11 @@ RunPlan completeRun(const FakeRun&) {
 
 }  // namespace
 
-RunStart FakeHost::start(const RunSpec& spec) {
-  if (startProblem) return RunStart{-1, *startProblem};
+HostResult<RunId> FakeHost::start(const RunSpec& spec) {
+  if (startProblem) return *startProblem;
   const Entry* directory = find(spec.directory);
   if (directory == nullptr || directory->kind != Kind::Directory) {
-    return RunStart{-1, "cannot enter " + spec.directory + ": " + kNoEntry};
+    return "cannot enter " + spec.directory + ": " + kNoEntry;
   }
   const Capture& capture = captures_.at(spec.capture);
   FakeRun run{static_cast<RunId>(runs_.size() + 1), bridge_, spec.program, spec.directory, spec.environment, now_,
@@ -29,7 +29,7 @@ RunStart FakeHost::start(const RunSpec& spec) {
   ++capture.inode->holders;
   live_[run.id] = Live{runs_.size() - 1, capture.inode, capture.path, plan};
   if (!plan.holds) at(now_ + plan.lastsMs, [this, id = run.id] { finishRun(id); });
-  return RunStart{run.id, {}};
+  return run.id;
 }
 
 void FakeHost::finishRun(RunId id) {

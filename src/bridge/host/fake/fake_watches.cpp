@@ -34,12 +34,9 @@ void FakeHost::lost(const std::string& directory, bool deleted) {
   }
 }
 
-int FakeHost::watch(const std::string& directory, std::string& problem) {
+HostResult<int> FakeHost::watch(const std::string& directory) {
   const Entry* entry = find(directory);
-  if (entry == nullptr || entry->kind != Kind::Directory) {
-    problem = kNoEntry;
-    return -1;
-  }
+  if (entry == nullptr || entry->kind != Kind::Directory) return std::string(kNoEntry);
   for (auto& [id, watched] : watches_) {
     if (watched.directory == directory) {
       ++watched.uses;

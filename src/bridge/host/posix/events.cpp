@@ -11,16 +11,16 @@ namespace tiercopy::bridge::posix {
 
 using bridge::Happening;
 
-bridge::RunStart Events::start(const bridge::RunSpec& spec) {
+bridge::HostResult<bridge::RunId> Events::start(const bridge::RunSpec& spec) {
   Spawned spawned = spawnRun(spec);
-  if (spawned.pid < 0) return bridge::RunStart{-1, spawned.problem};
+  if (spawned.pid < 0) return spawned.problem;
   const bridge::RunId id = nextRun_++;
   runs_[spawned.pid] = id;
-  return bridge::RunStart{id, {}};
+  return id;
 }
 
-int Events::watch(const std::string& directory, std::string& problem) {
-  return watcher_.add(directory, problem);
+bridge::HostResult<int> Events::watch(const std::string& directory) {
+  return watcher_.add(directory);
 }
 
 void Events::unwatch(int watch) { watcher_.remove(watch); }

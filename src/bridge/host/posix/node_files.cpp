@@ -42,15 +42,15 @@ bool Files::isExecutable(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-bridge::Problem Files::rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
+bridge::HostResult<> Files::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return {};
   return systemProblem(errno);
 }
 
-bridge::Problem Files::remove(const std::string& path) {
+bridge::HostResult<> Files::remove(const std::string& path) {
   struct stat info {};
   const bool directory = ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  if ((directory ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0) return std::nullopt;
+  if ((directory ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) == 0) return {};
   return systemProblem(errno);
 }
 
@@ -116,7 +116,7 @@ int lockWhole(int fd) {
   return 0;
 }
 
-bridge::Problem writeAt(int fd, std::string_view bytes, off_t at) {
+bridge::HostResult<> writeAt(int fd, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
     ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), at);
     if (put < 0 && errno == EINTR) continue;
@@ -124,7 +124,7 @@ bridge::Problem writeAt(int fd, std::string_view bytes, off_t at) {
     bytes.remove_prefix(static_cast<std::size_t>(put));
     at += put;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ bridge::EntryFacts Files::facts(const std::string& path) {
   return facts;
 }
 
-bridge::Problem Files::createFile(const std::string& path, std::string_view bytes) {
+bridge::HostResult<> Files::createFile(const std::string& path, std::string_view bytes) {
   std::string problem;
   int fd = createFresh(path, problem);
   if (fd < 0) return problem;
@@ -192,14 +192,14 @@ bridge::CaptureOpen Files::openEarlierCapture(const std::string& path) {
   return result;
 }
 
-bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
+bridge::HostResult<> Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t put = ::write(handle, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return systemProblem(errno);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
-  return std::nullopt;
+  return {};
 }
 
 // The lock file stays: removing it would let a second bridge lock a new file
@@ -224,8 +224,8 @@ bridge::NodeLock Files::lockNode(const std::string& path) {
     ::close(fd);
     return result;
   }
-  if (auto problem = writeAt(fd, pid, 0)) {
-    result.problem = *problem;
+  if (auto checked = writeAt(fd, pid, 0); !checked.ok()) {
+    result.problem = checked.error();
     ::close(fd);
     return result;
   }

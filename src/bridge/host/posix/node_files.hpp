@@ -10,14 +10,14 @@ class Files : public bridge::NodeFiles {
   std::optional<std::vector<std::string>> list(const std::string& directory) override;
   bool isDirectory(const std::string& path) override;
   bool isExecutable(const std::string& path) override;
-  bridge::Problem rename(const std::string& from, const std::string& to) override;
-  bridge::Problem remove(const std::string& path) override;
+  bridge::HostResult<> rename(const std::string& from, const std::string& to) override;
+  bridge::HostResult<> remove(const std::string& path) override;
   std::optional<std::string> readStart(const std::string& path, std::size_t limit) override;
   bridge::EntryFacts facts(const std::string& path) override;
-  bridge::Problem createFile(const std::string& path, std::string_view bytes) override;
+  bridge::HostResult<> createFile(const std::string& path, std::string_view bytes) override;
   bridge::CaptureOpen createCapture(const std::string& path) override;
   bridge::CaptureOpen openEarlierCapture(const std::string& path) override;
-  bridge::Problem appendCapture(bridge::CaptureHandle handle, std::string_view bytes) override;
+  bridge::HostResult<> appendCapture(bridge::CaptureHandle handle, std::string_view bytes) override;
   std::string readCapture(bridge::CaptureHandle handle, std::size_t limit) override;
   void closeCapture(bridge::CaptureHandle handle) override;
   bridge::NodeLock lockNode(const std::string& path) override;

@@ -21,11 +21,8 @@ DirectoryWatcher::~DirectoryWatcher() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int DirectoryWatcher::add(const std::string& directory, std::string& problem) {
-  if (fd_ < 0) {
-    problem = "no inotify instance";
-    return -1;
-  }
+bridge::HostResult<int> DirectoryWatcher::add(const std::string& directory) {
+  if (fd_ < 0) return std::string("no inotify instance");
   // Creation and renames bring requests; a close after writing tells that a
   // run has let go of its capture file; attributes change on a touch. A
   // deleted directory is reported only once nothing in it is open, so the
@@ -33,10 +30,7 @@ int DirectoryWatcher::add(const std::string& directory, std::string& problem) {
   constexpr std::uint32_t kMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE |
                                   IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
   int watch = ::inotify_add_watch(fd_, directory.c_str(), kMask);
-  if (watch < 0) {
-    problem = std::strerror(errno);
-    return -1;
-  }
+  if (watch < 0) return std::string(std::strerror(errno));
   ++live_[watch];  // inotify gives a directory one watch, however often it is asked
   return watch;
 }
@@ -78,9 +72,8 @@ void DirectoryWatcher::drain(std::vector<Happening>& into) {
 DirectoryWatcher::DirectoryWatcher() = default;
 DirectoryWatcher::~DirectoryWatcher() = default;
 
-int DirectoryWatcher::add(const std::string&, std::string& problem) {
-  problem = "no directory watching on this host";
-  return -1;
+bridge::HostResult<int> DirectoryWatcher::add(const std::string&) {
+  return std::string("no directory watching on this host");
 }
 
 void DirectoryWatcher::remove(int) {}

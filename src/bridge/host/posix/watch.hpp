@@ -19,7 +19,7 @@ class DirectoryWatcher {
 
   // -1 for a descriptor when there is nothing to wait on.
   int descriptor() const { return fd_; }
-  int add(const std::string& directory, std::string& problem);
+  bridge::HostResult<int> add(const std::string& directory);
   void remove(int watch);
   // Reads what the watches report.
   void drain(std::vector<bridge::Happening>& into);

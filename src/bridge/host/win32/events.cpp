@@ -60,7 +60,7 @@ Events::~Events() {
 // Detached from any console, in a process group of its own (a Ctrl+C typed
 // at the bridge does not reach it), standard input from NUL and standard
 // output and error on the capture file; only those two handles are inherited.
-bridge::RunStart Events::start(const bridge::RunSpec& spec) {
+bridge::HostResult<bridge::RunId> Events::start(const bridge::RunSpec& spec) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                                nullptr);
@@ -71,7 +71,7 @@ bridge::RunStart Events::start(const bridge::RunSpec& spec) {
     const std::string problem = "cannot start a run: " + errorText(::GetLastError());
     if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
     if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
-    return bridge::RunStart{-1, problem};
+    return problem;
   }
 
   HANDLE inherited[] = {input, output};
@@ -103,22 +103,19 @@ bridge::RunStart Events::start(const bridge::RunSpec& spec) {
   ::DeleteProcThreadAttributeList(list);
   ::CloseHandle(input);
   ::CloseHandle(output);
-  if (!started) return bridge::RunStart{-1, "cannot run " + spec.program + " in " + spec.directory + ": " + errorText(error)};
+  if (!started) return "cannot run " + spec.program + " in " + spec.directory + ": " + errorText(error);
   ::CloseHandle(process.hThread);
   const bridge::RunId id = nextRun_++;
   runs_[id] = process.hProcess;
-  return bridge::RunStart{id, {}};
+  return id;
 }
 
-int Events::watch(const std::string& directory, std::string& problem) {
+bridge::HostResult<int> Events::watch(const std::string& directory) {
   HANDLE change = ::FindFirstChangeNotificationW(
       wide(directory).c_str(), FALSE,
       FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE |
           FILE_NOTIFY_CHANGE_ATTRIBUTES);
-  if (change == INVALID_HANDLE_VALUE) {
-    problem = errorText(::GetLastError());
-    return -1;
-  }
+  if (change == INVALID_HANDLE_VALUE) return errorText(::GetLastError());
   const int id = nextWatch_++;
   watches_[id] = change;
   return id;

@@ -19,8 +19,8 @@ class Events : public bridge::Runs, public bridge::Events {
   Events(const Events&) = delete;
   Events& operator=(const Events&) = delete;
 
-  bridge::RunStart start(const bridge::RunSpec& spec) override;
-  int watch(const std::string& directory, std::string& problem) override;
+  bridge::HostResult<bridge::RunId> start(const bridge::RunSpec& spec) override;
+  bridge::HostResult<int> watch(const std::string& directory) override;
   void unwatch(int watch) override;
   std::vector<bridge::Happening> wait(int timeoutMs) override;
 

@@ -6,7 +6,7 @@ namespace tiercopy::bridge::win32 {
 
 namespace {
 
-bridge::Problem lastProblem() { return errorText(::GetLastError()); }
+std::string lastProblem() { return errorText(::GetLastError()); }
 
 std::string readAll(HANDLE file, std::size_t limit) {
   std::string bytes;
@@ -50,17 +50,17 @@ bool Files::isExecutable(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bridge::Problem Files::rename(const std::string& from, const std::string& to) {
-  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return std::nullopt;
+bridge::HostResult<> Files::rename(const std::string& from, const std::string& to) {
+  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
   return lastProblem();
 }
 
-bridge::Problem Files::remove(const std::string& path) {
+bridge::HostResult<> Files::remove(const std::string& path) {
   const std::wstring name = wide(path);
   DWORD attributes = ::GetFileAttributesW(name.c_str());
   const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   // A directory link goes as a directory does, leaving what it leads to.
-  if (directory ? ::RemoveDirectoryW(name.c_str()) : ::DeleteFileW(name.c_str())) return std::nullopt;
+  if (directory ? ::RemoveDirectoryW(name.c_str()) : ::DeleteFileW(name.c_str())) return {};
   return lastProblem();
 }
 
@@ -107,11 +107,11 @@ HANDLE createFresh(const std::string& path, DWORD sharing) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-bridge::Problem writeAll(HANDLE file, std::string_view bytes) {
+bridge::HostResult<> writeAll(HANDLE file, std::string_view bytes) {
   DWORD put = 0;
   if (!bytes.empty() && !::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr))
     return lastProblem();
-  return std::nullopt;
+  return {};
 }
 
 // The node lock is one byte far beyond the file's text, so that a second
@@ -145,7 +145,7 @@ bridge::EntryFacts Files::facts(const std::string& path) {
   return facts;
 }
 
-bridge::Problem Files::createFile(const std::string& path, std::string_view bytes) {
+bridge::HostResult<> Files::createFile(const std::string& path, std::string_view bytes) {
   HANDLE file = createFresh(path, FILE_SHARE_READ);
   if (file == INVALID_HANDLE_VALUE) return lastProblem();
   auto written = writeAll(file, bytes);
@@ -166,7 +166,7 @@ bridge::CaptureOpen Files::createCapture(const std::string& path) {
   bridge::CaptureOpen result;
   HANDLE file = createFresh(path, kCaptureSharing);
   if (file == INVALID_HANDLE_VALUE) {
-    result.problem = *lastProblem();
+    result.problem = lastProblem();
     return result;
   }
   result.state = bridge::CaptureOpen::State::Held;
@@ -203,19 +203,19 @@ bridge::NodeLock Files::lockNode(const std::string& path) {
       result.state = bridge::NodeLock::State::Others;
       result.holder = readAll(file, 64);
     } else {
-      result.problem = *lastProblem();
+      result.problem = lastProblem();
     }
     ::CloseHandle(file);
     return result;
   }
   LARGE_INTEGER start{};
   const std::string pid = std::to_string(::GetCurrentProcessId()) + "\r\n";
-  bridge::Problem problem;
-  if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) problem = lastProblem();
-  if (!problem) problem = writeAll(file, pid);
-  if (problem) {
+  bridge::HostResult<> written = ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file)
+                                      ? writeAll(file, pid)
+                                      : bridge::HostResult<>(lastProblem());
+  if (!written.ok()) {
     ::CloseHandle(file);
-    result.problem = *problem;
+    result.problem = written.error();
     return result;
   }
   result.state = bridge::NodeLock::State::Ours;
@@ -230,13 +230,13 @@ HANDLE Files::system(bridge::CaptureHandle handle) const {
   return found == handles_.end() ? INVALID_HANDLE_VALUE : found->second;
 }
 
-bridge::Problem Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
+bridge::HostResult<> Files::appendCapture(bridge::CaptureHandle handle, std::string_view bytes) {
   HANDLE file = system(handle);
   LARGE_INTEGER none{};
   if (!::SetFilePointerEx(file, none, nullptr, FILE_END)) return lastProblem();
   DWORD put = 0;
   if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr)) return lastProblem();
-  return std::nullopt;
+  return {};
 }
 
 std::string Files::readCapture(bridge::CaptureHandle handle, std::size_t limit) {

@@ -7,8 +7,13 @@ namespace {
 AllocationFailureHandler allocationFailureHandler = nullptr;
 FaultHandler languageFaultHandler = nullptr;
 
-[[noreturn]] void endProcess() {
-  for (;;) asm volatile("movw $0x4c00, %%ax\n\tint $0x21" ::: "eax", "memory");
+[[noreturn]] void endProcess(int status) {
+  const unsigned request = 0x4c00u | (static_cast<unsigned>(status) & 0xFFu);
+  for (;;) asm volatile("int $0x21" ::"a"(request) : "memory");
+}
+
+[[noreturn]] void fault(bool noMemory) {
+  endProcess(languageFaultHandler != nullptr ? languageFaultHandler(noMemory) : 0);
 }
 
 }  // namespace
@@ -18,11 +23,8 @@ void setLanguageFaultHandler(FaultHandler handler) { languageFaultHandler = hand
 
 bool allocationFailureFreedMemory() { return allocationFailureHandler != nullptr && allocationFailureHandler(); }
 
-void allocationFailed() { languageFault(); }
+void allocationFailed() { fault(true); }
 
-void languageFault() {
-  if (languageFaultHandler != nullptr) languageFaultHandler();
-  endProcess();
-}
+void languageFault() { fault(false); }
 
 }  // namespace tiercopy::platform::dos

@@ -2,14 +2,14 @@
 // asks the allocation failure handler when the heap has no block large
 // enough, and tries again while it says it freed memory. When it gives up,
 // and at the library's own faults (a length beyond any container's, a call
-// of an empty function object), the language fault handler runs, which does
-// not return; without one the process ends at once.
+// of an empty function object), the language fault handler runs and gives
+// the status the process ends with; without one it ends at once with 0.
 #pragma once
 
 namespace tiercopy::platform::dos {
 
 using AllocationFailureHandler = bool (*)();
-using FaultHandler = void (*)();
+using FaultHandler = int (*)(bool noMemory);
 void setAllocationFailureHandler(AllocationFailureHandler handler);
 void setLanguageFaultHandler(FaultHandler handler);
 
