@@ -12,18 +12,15 @@ namespace {
 
 class EntryChoice final : public EntryVisitor {
  public:
-  EntryChoice(HostTree& tree, std::string_view component) : tree_(tree), component_(component) {}
+  EntryChoice(HostTree& tree, std::string_view component) : tree_(tree), component_(component) {
+    // Neither its exact name nor one of its DOS form starts otherwise, on every host.
+    if (!component.empty() && static_cast<unsigned char>(component.front()) < 0x80) wantedFirst = component.front();
+  }
 
   void entry(std::string_view name, std::string_view dosBytes, EntryKind kind) override {
     if (exact_) return;
-    // Most entries of a directory start otherwise: an ASCII first character
-    // that is not the component's in either case makes the entry neither
-    // its exact name nor one of its DOS form, on every host.
-    if (!name.empty() && !component_.empty()) {
-      const auto first = static_cast<unsigned char>(name.front());
-      const auto wanted = static_cast<unsigned char>(component_.front());
-      if (first < 0x80 && wanted < 0x80 && upperAscii(name.front()) != component_.front()) return;
-    }
+    // A host that passes over nothing tells these too.
+    if (!name.empty() && passesOver(name.front())) return;
     if (tree_.isExactName(name, component_)) {
       exact_ = NameResolver::Entry{std::string(name), kind};
       return;
@@ -48,7 +45,9 @@ class SearchMatches final : public EntryVisitor {
   explicit SearchMatches(std::string_view pattern)
       : pattern_(pattern),
         wildcards_(hasWildcard(pattern)),
-        fixedStart_(!pattern.empty() && pattern.front() != '*' && pattern.front() != '?') {}
+        fixedStart_(!pattern.empty() && pattern.front() != '*' && pattern.front() != '?') {
+    if (fixedStart_ && static_cast<unsigned char>(pattern.front()) < 0x80) wantedFirst = pattern.front();
+  }
 
   void entry(std::string_view name, std::string_view dosBytes, EntryKind kind) override {
     if (dosBytes.empty() || (fixedStart_ && upperAscii(dosBytes.front()) != pattern_.front())) return;
