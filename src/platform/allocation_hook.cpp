@@ -35,6 +35,8 @@ bool releaseMemoryReserve() noexcept {
   return true;
 }
 
+bool failableAllocationWanted() noexcept { return failableWanted; }
+
 void* allocateFailable(std::size_t size) noexcept {
   failableWanted = true;
   void* block = ::operator new(size, std::nothrow_t{});  // no library object needed

@@ -34,6 +34,10 @@ inline constexpr std::size_t kMemoryReserveSize = 8192;
 // and always during a failable allocation, which then comes back empty.
 bool releaseMemoryReserve() noexcept;
 
+// Whether the request being refused is a failable one, which the host's
+// operator new gives back empty.
+bool failableAllocationWanted() noexcept;
+
 // Set by the hook when it frees the reserve: operator new has no context to
 // pass, so this is the one process-wide state of the program, beside the
 // reserve itself.

@@ -13,11 +13,15 @@
 namespace tiercopy::platform {
 
 int runToolOnHost(const ToolBody& body, const HostOptions& options) {
-  // Nothing throws: a refused allocation frees the run's reserve and is tried
-  // again; with nothing left to free, or at a fault of the library, the last
-  // words are said and the process ends, as on DOS.
+  // Nothing throws into the program: a refused allocation frees the run's
+  // reserve and is tried again; with nothing left to free, or at a fault of
+  // the library, the last words are said and the process ends, as on DOS. A
+  // failable request comes back empty instead: the library's nothrow new
+  // turns the bad_alloc into null before any frame of the program.
   std::set_new_handler([] {
-    if (!releaseMemoryReserve()) std::_Exit(sayLastWords(LanguageFault::NoMemory));
+    if (releaseMemoryReserve()) return;
+    if (failableAllocationWanted()) throw std::bad_alloc();
+    std::_Exit(sayLastWords(LanguageFault::NoMemory));
   });
   std::set_terminate([] { std::_Exit(sayLastWords(LanguageFault::ProgramFault)); });
   win32::reportDriveFaultsQuietly();
