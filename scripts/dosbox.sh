@@ -8,6 +8,8 @@
 #                there (LINE "TIERCOPY > Y:\OUT.TXT" captures redirected output); default a
 #                temporary folder, removed at the end
 #     -p FILE    copy a DOS program into Y:, so that it is on the PATH
+#     -c CYCLES  DOSBox's cycles setting ("auto", its own default, "max", "fixed 3000");
+#                default "fixed 200000", fast from the start and the same on every machine
 #     -C FILE    DOSBox's configuration from FILE (a node's own, its [autoexec] run first) in
 #                place of the runner's: the lines keep the PATH and directory it set, unless -w
 #     --cls      clear the screen before the lines (DOSBox's start-up text is gone)
@@ -20,13 +22,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tools=${TIERCOPY_DOS_BUILD:-$root/build/dos}
 
-mounts=() workdir="" out="" programs=() cls=0 screen=0 config=""
+mounts=() workdir="" out="" programs=() cls=0 screen=0 cycles="fixed 200000" config=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -m) mounts+=("$2"); shift 2 ;;
     -w) workdir=$2; shift 2 ;;
     -o) out=$2; shift 2 ;;
     -p) programs+=("$2"); shift 2 ;;
+    -c) cycles=$2; shift 2 ;;
     -C) config=$2; shift 2 ;;
     --cls) cls=1; shift ;;
     --screen) screen=1; shift ;;
@@ -65,12 +68,12 @@ rm -f "$out/DONE.TXT"
   echo 'EXIT'
 } | sed 's/$/\r/' >"$out/RUN.BAT"
 
-# DOSBox's own settings: fast from the start (cycles=max ramps up over the first
-# second), silent, nothing of the user's configuration.
-cat >"$out/DOSBOX.CNF" <<'CONF'
+# DOSBox's own settings: by default fast from the start (cycles=max ramps up
+# over the first second), silent, nothing of the user's configuration.
+cat >"$out/DOSBOX.CNF" <<CONF
 [cpu]
 core=auto
-cycles=fixed 200000
+cycles=$cycles
 [mixer]
 nosound=true
 [speaker]

@@ -13,6 +13,8 @@
 #include <tuple>
 #include <vector>
 
+#include "control/program.hpp"
+#include "support/faulty_files.hpp"
 #include "support/run_fixture.hpp"
 
 using namespace tiercopy::testing;
@@ -90,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"PCBOARD.SYS in lower case", relative("pcboard.sys")},
         GuardCase{"PCBOARD.SYS by its full name", full("PCBOARD.SYS")},
         GuardCase{"PCBOARD.SYS through the security directory", relative(".\\SEC\\..\\PcBoard.Sys")},
+        GuardCase{"PCBOARD.SYS followed by a point component", relative("PCBOARD.SYS\\.")},
+        GuardCase{"PCBOARD.SYS by its drive and no directory",
+                  [](const std::string& node) { return node.substr(0, 2) + "pcboard.sys"; }},
         GuardCase{"PCBOARD.DAT", relative("PCBOARD.DAT")},
         GuardCase{"PCBOARD.DAT with a longer extension", relative("pcboard.datx")},
         GuardCase{"PCBOARD.DAT by its full name with slashes",
@@ -184,5 +189,43 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// What the guard read whole serves the stages after it: a later run opens
+// PCBOARD.DAT and the table for reading once each. A table with a count of 0
+// ends the run with its channel open, so its load reads it itself.
+class ReadOnce : public ::testing::TestWithParam<HostKind> {
+ protected:
+  int inputOpens(const std::string& table, const char* file) {
+    auto node = makeNode(GetParam());
+    buildExampleNode(*node);
+    node->write("SEC/110", "the previous caller's file\r\n");
+    node->write("OLDFILE.$$$", "SEC\\110\r\n");
+    node->write("TIERCOPY.CFG", table);
+    TestHost host(node->files(), false, false);
+    FaultyFiles watched(host.files);
+    tiercopy::platform::Platform platform{watched, host.screen, host.keyboard, host.clock, host.streams};
+    EXPECT_EQ(tiercopy::control::runProgram(platform), 0);
+    EXPECT_FALSE(node->exists("SEC/110"));
+    int opens = 0;
+    for (const CallRecord& call : watched.calls()) {
+      opens += call.kind == CallKind::Open && call.opened.access == tiercopy::platform::Access::Read &&
+               call.path.ends_with(file);
+    }
+    return opens;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ReadOnce, kHostKinds, [](const auto& kind) { return hostKindName(kind.param); });
+
+TEST_P(ReadOnce, ALaterRunReadsEachInputOnce) {
+  const std::string table = "2\r\n\"VISITOR.TXT\",10\r\n\"MEMBER.TXT\",20\r\n";
+  EXPECT_EQ(inputOpens(table, "PCBOARD.DAT"), 1);
+  EXPECT_EQ(inputOpens(table, "TIERCOPY.CFG"), 1);
+}
+
+TEST_P(ReadOnce, ATableOfNoEntriesIsReadAgainByItsLoad) {
+  EXPECT_EQ(inputOpens("0\r\n", "TIERCOPY.CFG"), 2);
+  EXPECT_EQ(inputOpens("0\r\n", "PCBOARD.DAT"), 1) << "the guard's read alone";
+}
 
 }  // namespace

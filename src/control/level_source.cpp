@@ -5,7 +5,7 @@ namespace tiercopy::control {
 using runtime::Outcome;
 using stages::CallerLevel;
 
-Outcome<CallerLevel> callerLevel(Run& run, const LevelSource& source) {
+Outcome<CallerLevel> callerLevel(Run& run, const LevelSource& source, std::optional<stages::HostLines>& keptLines) {
   CallerLevel result;
   float userRecordNumber = 0.0f;
   if (!source.given) {
@@ -13,7 +13,7 @@ Outcome<CallerLevel> callerLevel(Run& run, const LevelSource& source) {
     TIERCOPY_TAKE(userRecordNumber, stages::readUserRecordNumber(run.files));
   }
   run.step = RunStep::ReadingHostConfig;
-  TIERCOPY_TAKE(stages::HostLines lines, stages::readHostLines(run.files));
+  TIERCOPY_TAKE(stages::HostLines lines, stages::readHostLines(run.files, keptLines));
   result.prefixLine = std::move(lines.prefixLine);
   if (source.given) {
     result.level = *source.given;

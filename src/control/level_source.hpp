@@ -15,6 +15,8 @@ struct LevelSource {
   std::optional<float> given;  // nothing: the caller's record
 };
 
-runtime::Outcome<stages::CallerLevel> callerLevel(Run& run, const LevelSource& source);
+// Lines of PCBOARD.DAT already read are taken from keptLines.
+runtime::Outcome<stages::CallerLevel> callerLevel(Run& run, const LevelSource& source,
+                                                  std::optional<stages::HostLines>& keptLines);
 
 }  // namespace tiercopy::control

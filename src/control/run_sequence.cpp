@@ -15,11 +15,13 @@ Status runSequence(Run& run, const LevelSource& levels) {
   run.console.line(kBanner);
 
   run.step = RunStep::DeletingPreviousFile;
-  TIERCOPY_TRY(stages::cleanUpPreviousFile(run.files));
+  stages::GuardReads guardReads;
+  TIERCOPY_TRY(stages::cleanUpPreviousFile(run.files, guardReads));
 
   run.step = RunStep::ReadingTable;
   TIERCOPY_TRY(stages::ensureConfigFile(run.files));
-  TIERCOPY_TAKE(stages::ConfigTable table, stages::loadConfigTable(run.files));
+  TIERCOPY_TRY(stages::loadConfigTable(run.files, guardReads.table));
+  stages::ConfigTable& table = *guardReads.table;
   // The early end: the end processing closes the table's channel.
   if (table.count == 0.0f) {
     run.step = RunStep::EndedEarly;
@@ -27,7 +29,7 @@ Status runSequence(Run& run, const LevelSource& levels) {
   }
   TIERCOPY_TRY(stages::sortConfigTable(table));
 
-  TIERCOPY_TAKE(const stages::CallerLevel caller, callerLevel(run, levels));
+  TIERCOPY_TAKE(const stages::CallerLevel caller, callerLevel(run, levels, guardReads.hostLines));
   run.step = RunStep::ChoosingEntry;
   TIERCOPY_TAKE(const float chosen, stages::chooseEntry(table, caller.level));
   TIERCOPY_TAKE(const runtime::Text* const templateName, table.name(chosen));

@@ -4,11 +4,12 @@
 
 namespace tiercopy::platform {
 
+bool memoryShortage = false;
+
 // operator new has no context to pass, so the hook's state is the one
 // process-wide state of the program.
 namespace {
 MemoryReserve* innermost = nullptr;
-bool shortage = false;
 bool failableWanted = false;
 }  // namespace
 
@@ -30,17 +31,11 @@ bool releaseMemoryReserve() noexcept {
   if (failableWanted || innermost == nullptr || innermost->block_ == nullptr) return false;
   ::operator delete(innermost->block_);
   innermost->block_ = nullptr;
-  shortage = true;
+  memoryShortage = true;
   return true;
 }
 
 bool failableAllocationWanted() noexcept { return failableWanted; }
-
-bool takeMemoryShortage() noexcept {
-  const bool was = shortage;
-  shortage = false;
-  return was;
-}
 
 void* allocateFailable(std::size_t size) noexcept {
   failableWanted = true;

@@ -38,18 +38,29 @@ bool releaseMemoryReserve() noexcept;
 // operator new gives back empty.
 bool failableAllocationWanted() noexcept;
 
-// Whether the reserve was freed since the last time this was asked.
-bool takeMemoryShortage() noexcept;
+// Set by the hook when it frees the reserve: operator new has no context to
+// pass, so this is the one process-wide state of the program, beside the
+// reserve itself.
+extern bool memoryShortage;
+
+// Whether the reserve was freed since the last time this was asked; asked
+// before every file operation, so inline.
+inline bool takeMemoryShortage() noexcept {
+  const bool was = memoryShortage;
+  memoryShortage = false;
+  return was;
+}
 
 // A block for a buffer whose size comes from a file: nullptr when the system
 // has no memory for it, the reserve left alone. Freed with operator delete.
 void* allocateFailable(std::size_t size) noexcept;
 
-// An object made in a failable block; nullptr without the memory.
+// An object made in a failable block (default-initialised); nullptr without
+// the memory.
 template <class T>
 T* newFailable() {
   void* block = allocateFailable(sizeof(T));
-  return block != nullptr ? new (block) T() : nullptr;
+  return block != nullptr ? new (block) T : nullptr;
 }
 
 }  // namespace tiercopy::platform

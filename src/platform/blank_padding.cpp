@@ -41,6 +41,8 @@ std::string_view componentAt(std::string_view path, std::size_t& start) {
 }  // namespace
 
 std::string_view unpadded(std::string_view component, std::string& scratch) {
+  // Most names hold no blank at all, and only blanks are padding.
+  if (component.find(' ') == std::string_view::npos) return component;
   const Parts parts = unpaddedParts(component);
   if (!parts.point) return parts.name;
   if (parts.name.size() == component.find('.')) return component.substr(0, parts.name.size() + 1 + parts.extension.size());
@@ -49,6 +51,7 @@ std::string_view unpadded(std::string_view component, std::string& scratch) {
 }
 
 std::string_view unpaddedPath(std::string_view path, std::string& scratch) {
+  if (path.find(' ') == std::string_view::npos) return path;
   std::string part;
   std::string built;
   bool changed = false;
@@ -70,7 +73,13 @@ std::string_view unpaddedPath(std::string_view path, std::string& scratch) {
   return scratch;
 }
 
+bool sameUnpaddedComponent(std::string_view a, std::string_view b) {
+  if (a.find(' ') == std::string_view::npos && b.find(' ') == std::string_view::npos) return a == b;
+  return unpaddedParts(a) == unpaddedParts(b);
+}
+
 bool sameUnpadded(std::string_view a, std::string_view b) {
+  if (a.find(' ') == std::string_view::npos && b.find(' ') == std::string_view::npos) return a == b;
   std::size_t inA = 0;
   std::size_t inB = 0;
   while (inA <= a.size() && inB <= b.size()) {

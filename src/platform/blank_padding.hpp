@@ -20,5 +20,7 @@ std::string_view unpaddedPath(std::string_view path, std::string& scratch);
 
 // Whether two DOS paths are the same once unpadded; nothing is allocated.
 bool sameUnpadded(std::string_view a, std::string_view b);
+// The same for two components.
+bool sameUnpaddedComponent(std::string_view a, std::string_view b);
 
 }  // namespace tiercopy::platform

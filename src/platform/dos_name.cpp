@@ -73,12 +73,39 @@ bool shapeEach(std::string_view component, Out&& out) {
 }  // namespace
 
 std::size_t shapeComponentInto(std::string_view component, char (&out)[kMaxShapedLength]) {
+  // shapeEach written out: every name of a run is shaped here.
+  const char* at = component.data();
+  const char* const end = at + component.size();
+  if (at == end || *at == '.') return 0;
   std::size_t length = 0;
-  const bool shaped = shapeEach(component, [&](char c) {
-    out[length++] = c;
-    return true;
-  });
-  return shaped ? length : 0;
+  std::size_t baseLength = 0;
+  std::size_t extensionLength = 0;
+  bool inExtension = false;
+  for (; at != end; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if (isForbiddenNameByte(byte) || byte == '\\' || byte == '/') return 0;
+    const char c = upperAscii(*at);
+    if (c == '.') {
+      if (inExtension) return 0;
+      inExtension = true;
+      out[length++] = '.';
+      continue;
+    }
+    if (!inExtension) {
+      if (baseLength < 8) {
+        ++baseLength;
+        out[length++] = c;
+        continue;
+      }
+      inExtension = true;
+      out[length++] = '.';
+    }
+    if (extensionLength < 3) {
+      ++extensionLength;
+      out[length++] = c;
+    }
+  }
+  return length;
 }
 
 std::optional<std::string> shapeComponent(std::string_view component) {

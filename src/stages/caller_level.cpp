@@ -40,14 +40,20 @@ Outcome<float> readUserRecordNumber(FileContext& files) {
 Outcome<HostLines> readHostLines(FileContext& files) {
   HostLines lines;
   TIERCOPY_TRY(openForInput(files, kHostConfigFile, kChannel));
+  // The lines before each kept one are read into its text too, each over the last.
   for (int line = 1; line <= kPrefixLine; ++line) {
-    TIERCOPY_TAKE(lines.prefixLine, readLine(files, kChannel));
+    TIERCOPY_TRY(readLineInto(files, kChannel, lines.prefixLine));
   }
   for (int line = kPrefixLine + 1; line <= kUsersPathLine; ++line) {
-    TIERCOPY_TAKE(lines.usersPath, readLine(files, kChannel));
+    TIERCOPY_TRY(readLineInto(files, kChannel, lines.usersPath));
   }
   TIERCOPY_TRY(closeChannel(files, kChannel));
   return lines;
+}
+
+Outcome<HostLines> readHostLines(FileContext& files, std::optional<HostLines>& kept) {
+  if (kept) return std::move(*kept);
+  return readHostLines(files);
 }
 
 Outcome<float> readUserLevel(FileContext& files, const Text& usersPath, float userRecordNumber) {

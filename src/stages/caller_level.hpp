@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "runtime/channels/channel_table.hpp"
 #include "runtime/values/text.hpp"
@@ -26,6 +27,8 @@ struct HostLines {
   runtime::Text usersPath;   // line 29, untrimmed
 };
 runtime::Outcome<HostLines> readHostLines(runtime::FileContext& files);
+// The same, or the lines already read, when they were kept.
+runtime::Outcome<HostLines> readHostLines(runtime::FileContext& files, std::optional<HostLines>& kept);
 runtime::Outcome<float> readUserLevel(runtime::FileContext& files, const runtime::Text& usersPath,
                                       float userRecordNumber);
 

@@ -28,6 +28,11 @@ float roundedHalfToEven(float value) {
 }  // namespace
 
 Outcome<int> ConfigTable::slot(float position) {
+  // The loops count in whole numbers: nothing to round.
+  if (position >= 0.0f && position <= static_cast<float>(kMaxEntries)) {
+    const int whole = static_cast<int>(position);
+    if (static_cast<float>(whole) == position) return whole;
+  }
   // Outside the 16-bit range (and for no number at all) before it is rounded.
   if (!(position >= -32768.5f && position < 32767.5f)) return fail(errors::Overflow);
   const float rounded = roundedHalfToEven(position);
@@ -84,12 +89,19 @@ Status readConfigFields(FileContext& files, int channel, ConfigTable& table, con
   return {};
 }
 
-Outcome<ConfigTable> loadConfigTable(FileContext& files) {
-  ConfigTable table;
+Status loadConfigTable(FileContext& files, std::optional<ConfigTable>& table) {
+  if (table) return {};
+  ConfigTable& read = table.emplace();
   TIERCOPY_TRY(openForInput(files, kConfigFile, kChannel));
-  TIERCOPY_TRY(readConfigFields(files, kChannel, table, {}));
-  if (table.count != 0.0f) TIERCOPY_TRY(closeChannel(files, kChannel));
-  return table;
+  TIERCOPY_TRY(readConfigFields(files, kChannel, read, {}));
+  if (read.count != 0.0f) TIERCOPY_TRY(closeChannel(files, kChannel));
+  return {};
+}
+
+Outcome<ConfigTable> loadConfigTable(FileContext& files) {
+  std::optional<ConfigTable> table;
+  TIERCOPY_TRY(loadConfigTable(files, table));
+  return std::move(*table);
 }
 
 Status sortConfigTable(ConfigTable& table) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ runtime::Status ensureConfigFile(runtime::FileContext& files);
 // Reads the table. A count of 0 is read alone and ends the run early: the
 // table's channel is then left for the end of the run to close.
 runtime::Outcome<ConfigTable> loadConfigTable(runtime::FileContext& files);
+// The same into table, unless it holds one read whole already.
+runtime::Status loadConfigTable(runtime::FileContext& files, std::optional<ConfigTable>& table);
 
 // One read of the load as a tool that explains the table sees it: the count
 // (position 0) or an entry, where its bytes lay and its fields as scanned.

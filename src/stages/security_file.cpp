@@ -19,6 +19,11 @@ constexpr int kTemplateChannel = 2;
 }  // namespace
 
 Status cleanUpPreviousFile(FileContext& files) {
+  GuardReads reads;
+  return cleanUpPreviousFile(files, reads);
+}
+
+Status cleanUpPreviousFile(FileContext& files, GuardReads& reads) {
   TIERCOPY_TRY(openForAppend(files, kPreviousFileRecord, kRecordChannel));
   TIERCOPY_TAKE(const std::int32_t length, fileLength(files, kRecordChannel));
   if (length == 0) return closeChannel(files, kRecordChannel);
@@ -26,26 +31,24 @@ Status cleanUpPreviousFile(FileContext& files) {
   TIERCOPY_TRY(openForInput(files, kPreviousFileRecord, kRecordChannel));
   TIERCOPY_TAKE(const Text previousName, readLine(files, kRecordChannel));
   TIERCOPY_TRY(closeChannel(files, kRecordChannel));
-  TIERCOPY_TRY(refuseNodeFile(files, previousName));
+  TIERCOPY_TRY(refuseNodeFile(files, previousName, reads));
   // Recreates a file that is already gone, so that the delete finds it.
   TIERCOPY_TRY(openForAppend(files, previousName, kRecordChannel));
   TIERCOPY_TRY(closeChannel(files, kRecordChannel));
   return deleteFile(files, previousName);
 }
 
-namespace {
-std::string_view trimmedPrefix(const Text& prefixLine) {
+std::string_view templatePrefix(const Text& prefixLine) {
   return withoutLeadingBlanks(withoutTrailingBlanks(prefixLine));
 }
-}  // namespace
 
 Outcome<Text> templatePath(const Text& prefixLine, const Text& templateName) {
-  return joinTexts(trimmedPrefix(prefixLine), templateName);
+  return joinTexts(templatePrefix(prefixLine), templateName);
 }
 
 Outcome<SecurityNames> securityNames(const Text& prefixLine, const Text& levelText, const Text& templateName) {
   TIERCOPY_TAKE(Text path, templatePath(prefixLine, templateName));
-  TIERCOPY_TAKE(Text securityFile, joinTexts(trimmedPrefix(prefixLine), levelText));
+  TIERCOPY_TAKE(Text securityFile, joinTexts(templatePrefix(prefixLine), levelText));
   return SecurityNames{std::move(path), std::move(securityFile)};
 }
 
@@ -65,7 +68,7 @@ Status copyLines(FileContext& files) {
 
 Status writeSecurityFile(FileContext& files, Console& console, const Text& prefixLine, const Text& levelText,
                          const Text& templateName, SecurityNames* told) {
-  const std::string_view prefix = trimmedPrefix(prefixLine);
+  const std::string_view prefix = templatePrefix(prefixLine);
   // Each name is made where it is used and let go after: with a long prefix
   // the run holds the prefix line and one name, never both names.
   TIERCOPY_TRY(checkJoinLength(prefix, templateName));

@@ -6,6 +6,7 @@
 #include "runtime/console/console.hpp"
 #include "runtime/values/text.hpp"
 #include "stages/node_files.hpp"
+#include "stages/previous_file_guard.hpp"
 
 namespace tiercopy::stages {
 
@@ -13,6 +14,8 @@ struct SecurityNames {
   runtime::Text templatePath;  // the prefix and the template name
   runtime::Text securityFile;  // the prefix and the level text
 };
+// Line 25 without the blanks that lead and end it: what names are put after.
+std::string_view templatePrefix(const runtime::Text& prefixLine);
 // The prefix of line 25, trimmed, and a template name of the table.
 runtime::Outcome<runtime::Text> templatePath(const runtime::Text& prefixLine, const runtime::Text& templateName);
 // The names a run makes from line 25, the level text and the template name.
@@ -20,6 +23,8 @@ runtime::Outcome<SecurityNames> securityNames(const runtime::Text& prefixLine, c
                                               const runtime::Text& templateName);
 
 runtime::Status cleanUpPreviousFile(runtime::FileContext& files);
+// The same, leaving what the guard read whole for the stages after it.
+runtime::Status cleanUpPreviousFile(runtime::FileContext& files, GuardReads& reads);
 // Copies the template to the security file and records its name.
 // Names are made where they are used and let go after, so a long prefix is
 // held with one name at a time; told, when given, keeps a copy of each name

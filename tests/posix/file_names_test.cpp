@@ -84,6 +84,28 @@ TEST_F(FileNames, TheLengthLimitIs129) {
   EXPECT_EQ(failure(name + "\\A"), 64);
 }
 
+// A name that may grow past what a short name is built in: its components
+// in and out again, and its failures the same as a short name's.
+TEST_F(FileNames, LongNamesAreNormalisedAsShortOnes) {
+  std::string inAndOut;
+  std::string deep;
+  std::string up;
+  for (int i = 0; i < 40; ++i) {
+    inAndOut += "LONGDIRECTORY\\..\\";
+    deep += "ABCDEFGH\\";
+    up += "..\\";
+  }
+  EXPECT_EQ(normalised(inAndOut + "x"), "C:\\NODE\\SUB\\X");
+  EXPECT_EQ(normalised(deep + up + "x"), "C:\\NODE\\SUB\\X") << "past 320 characters and back";
+  EXPECT_EQ(normalised("\\" + inAndOut + "pcb\\sec\\20"), "C:\\PCB\\SEC\\20");
+  EXPECT_EQ(failure(inAndOut + "a+b"), 64);
+  EXPECT_EQ(failure(inAndOut + "LONGFILENAME.TXT"), 64);
+  EXPECT_EQ(failure(inAndOut + "..\\..\\..\\x"), 64);
+  EXPECT_EQ(failure(deep + "x"), 64) << "beyond 129 characters";
+  EXPECT_EQ(failure(inAndOut + "*.TXT"), 64);
+  EXPECT_EQ(normalised(inAndOut + "*.txt", NameUse::Delete), "C:\\NODE\\SUB\\*.TXT");
+}
+
 TEST_F(FileNames, RelativeNamesNeedACurrentDirectory) {
   EXPECT_EQ(failure("e:file"), 68) << "no drive E:";
   EXPECT_EQ(failure("e:\\file"), 0) << "absolute names need no current directory";

@@ -22,12 +22,13 @@ using namespace tiercopy::testing;
 namespace {
 
 // A steady run of the node below: PCBOARD.DAT and the configuration read
-// so that the clean-up keeps from deleting the node's own files (9 calls),
-// the previous security file deleted, the configuration made sure of and
-// read, the host files read, the template copied and the previous file's
-// record written, output redirected and no controlling terminal. Lower this
-// when a change saves calls; never raise it.
-constexpr int kSteadyRunCalls = 101;
+// once, by the clean-up that keeps from deleting the node's own files, for
+// the stages after it too; the previous security file deleted, the
+// configuration made sure of, PCBOARD.SYS and the users file read, the
+// template copied and the previous file's record written, output redirected
+// and no controlling terminal. Lower this when a change saves calls; never
+// raise it.
+constexpr int kSteadyRunCalls = 93;
 // A directory level above the node whose host name is not its DOS form is
 // listed once: open, two reads of its entries, close.
 constexpr int kCallsPerListedLevel = 4;

@@ -27,7 +27,7 @@ Section inspectPreviousFile(NodeKnowledge& node) {
   Section section{"previous-file", "OLDFILE.$$$ (the previous security file)", {}, {}};
   NameLookup record = lookUp(node.files, kPreviousFileRecord);
   node.keep("OLDFILE.$$$", record);
-  StageTrial cleanUp = tryStage(node.files, stages::cleanUpPreviousFile);
+  StageTrial cleanUp = tryStage(node.files, [](FileContext& files) { return stages::cleanUpPreviousFile(files); });
 
   if (!record.exists() || (record.isFile() && record.facts->size == 0)) {
     section.fact("file", record.exists() ? record.facts->hostPath + ", empty" : "missing");

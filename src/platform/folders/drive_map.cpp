@@ -1,5 +1,6 @@
 #include "platform/folders/drive_map.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/ascii.hpp"
@@ -113,6 +114,7 @@ const std::optional<std::vector<DriveMap::WorkingLink>>& DriveMap::workingLinks(
   auto rest = below(base, workingDirectory_);
   if (!rest) return links;
   std::vector<WorkingLink> chain;
+  chain.reserve(static_cast<std::size_t>(std::count(rest->begin(), rest->end(), tree_.separator())) + 1);
   std::string dos{*drive, ':'};
   std::string host = base;
   std::string scratch;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.hpp"
 #include "platform/platform.hpp"
 
 namespace tiercopy::platform {
@@ -22,8 +23,18 @@ class EntryVisitor {
  public:
   virtual void entry(std::string_view name, std::string_view dosBytes, EntryKind kind) = 0;
 
+  // Whether an entry whose name starts with this byte is of no interest, so
+  // that a host may pass over it without telling it: set for a wanted ASCII
+  // first character (then a name that starts with another ASCII character
+  // in either case is passed over; one above 7Fh is always told).
+  bool passesOver(char first) const {
+    const auto byte = static_cast<unsigned char>(first);
+    return wantedFirst != 0 && byte < 0x80 && upperAscii(first) != wantedFirst;
+  }
+
  protected:
   ~EntryVisitor() = default;
+  char wantedFirst = 0;  // upper case; 0 for any
 };
 
 class HostTree {

@@ -12,10 +12,15 @@ namespace {
 
 class EntryChoice final : public EntryVisitor {
  public:
-  EntryChoice(HostTree& tree, std::string_view component) : tree_(tree), component_(component) {}
+  EntryChoice(HostTree& tree, std::string_view component) : tree_(tree), component_(component) {
+    // Neither its exact name nor one of its DOS form starts otherwise, on every host.
+    if (!component.empty() && static_cast<unsigned char>(component.front()) < 0x80) wantedFirst = component.front();
+  }
 
   void entry(std::string_view name, std::string_view dosBytes, EntryKind kind) override {
     if (exact_) return;
+    // A host that passes over nothing tells these too.
+    if (!name.empty() && passesOver(name.front())) return;
     if (tree_.isExactName(name, component_)) {
       exact_ = NameResolver::Entry{std::string(name), kind};
       return;
@@ -40,7 +45,9 @@ class SearchMatches final : public EntryVisitor {
   explicit SearchMatches(std::string_view pattern)
       : pattern_(pattern),
         wildcards_(hasWildcard(pattern)),
-        fixedStart_(!pattern.empty() && pattern.front() != '*' && pattern.front() != '?') {}
+        fixedStart_(!pattern.empty() && pattern.front() != '*' && pattern.front() != '?') {
+    if (fixedStart_ && static_cast<unsigned char>(pattern.front()) < 0x80) wantedFirst = pattern.front();
+  }
 
   void entry(std::string_view name, std::string_view dosBytes, EntryKind kind) override {
     if (dosBytes.empty() || (fixedStart_ && upperAscii(dosBytes.front()) != pattern_.front())) return;
@@ -86,12 +93,16 @@ Result<std::optional<NameResolver::Entry>> NameResolver::findEntry(const std::st
 }
 
 std::pair<std::size_t, const std::string*> NameResolver::knownPrefix(std::string_view directory) {
+  if (lastKnown_.first != 0 && directory == lastAsked_) return lastKnown_;
+  lastKnown_ = {2, nullptr};
   for (std::size_t cut = directory.size(); cut > 2; cut = directory.rfind('\\', cut - 1)) {
     if (auto known = directories_.find(directory.substr(0, cut)); known != directories_.end()) {
-      return {cut, &known->second};
+      lastKnown_ = {cut, &known->second};
+      break;
     }
   }
-  return {2, nullptr};
+  lastAsked_.assign(directory);
+  return lastKnown_;
 }
 
 Result<std::string> NameResolver::childDirectory(const std::string& parent, std::string_view dosPrefix,
@@ -116,6 +127,7 @@ Result<const std::string*> NameResolver::hostDirectory(std::string_view director
     auto child = childDirectory(*host, directory.substr(0, end), component);
     if (!child.ok()) return child.cause();
     host = &directories_.emplace(directory.substr(0, end), child.value()).first->second;
+    lastKnown_.first = 0;
     start = end;
   }
   return host;

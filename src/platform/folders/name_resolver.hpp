@@ -50,6 +50,10 @@ class NameResolver {
   HostTree& tree_;
   DriveMap& drives_;
   std::map<std::string, std::string, std::less<>> directories_;
+  // The last directory knownPrefix was asked about and its answer, until
+  // another directory is found.
+  std::string lastAsked_;
+  std::pair<std::size_t, const std::string*> lastKnown_{0, nullptr};
 };
 
 }  // namespace tiercopy::platform

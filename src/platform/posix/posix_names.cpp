@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +40,8 @@ PosixNames::PosixNames(std::map<char, std::string> drives, const std::string& wo
 std::map<char, std::string> PosixNames::drivesFromEnvironment() {
   std::vector<std::string> entries;
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    if (std::string_view(*entry).substr(0, 15) == "TIERCOPY_DRIVE_") entries.emplace_back(*entry);
+    // Compared where they differ, without measuring every variable first.
+    if (std::strncmp(*entry, "TIERCOPY_DRIVE_", 15) == 0) entries.emplace_back(*entry);
   }
   return DriveMap::fromVariables(entries, false);
 }
@@ -70,8 +72,10 @@ Result<PosixNames::Target> PosixNames::locate(const std::string& path) {
   // The directories along the working directory are looked up by the rules:
   // their host names are seldom their DOS forms, so their exact spelling
   // would only fail first.
-  std::size_t settled = resolver_.knownPrefix(directory).first;
-  if (const auto& links = drives_.workingLinks()) {
+  const auto [known, knownHost] = resolver_.knownPrefix(directory);
+  std::size_t settled = known;
+  // A directory known whole needs no link of the working directory.
+  if (const auto& links = drives_.workingLinks(); links && known < directory.size()) {
     for (const auto& link : *links) {
       const std::size_t size = link.dos.size();
       if (directory.substr(0, size) != link.dos || (directory.size() > size && directory[size] != '\\')) break;
@@ -81,9 +85,13 @@ Result<PosixNames::Target> PosixNames::locate(const std::string& path) {
   std::string scratch;
   const std::string_view rest = unpaddedPath(dos.substr(settled + 1), scratch);
   if (rest.empty() || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos) return resolve(path);
-  auto base = resolver_.hostDirectory(directory.substr(0, settled));
-  if (!base.ok()) return base.cause();
-  Target target{joinDosRest(tree_, *base.value(), rest), 0, false};
+  const std::string* base = knownHost;
+  if (base == nullptr || settled != known) {
+    auto found = resolver_.hostDirectory(directory.substr(0, settled));
+    if (!found.ok()) return found.cause();
+    base = found.value();
+  }
+  Target target{joinDosRest(tree_, *base, rest), 0, false};
   target.parentEnd = target.host.rfind('/');
   target.checked = rest.find('\\') == std::string_view::npos && hasOneHostSpelling(rest);
   return target;

@@ -73,6 +73,7 @@ Result<void> PosixTree::list(const std::string& directory, EntryVisitor& visit) 
       at += entry->d_reclen;
       const char* name = entry->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      if (visit.passesOver(name[0])) continue;
       const std::string_view view(name, std::strlen(name));
       visit.entry(view, view, kindOfType(entry->d_type));
     }

@@ -27,22 +27,18 @@ Outcome<int> takeByteFromFile(FileContext& files, Channel& channel, CallSite whe
   return int{byte};
 }
 
-void putBack(Channel& channel) { --channel.position; }
-
-Status finishLineEnd(FileContext& files, Channel& channel, CallSite where) {
+Status finishLineEndFromFile(FileContext& files, Channel& channel, CallSite where) {
   TIERCOPY_TAKE(const int next, takeByte(files, channel, where));
   if (next != '\n' && next != kEndOfData) putBack(channel);
   return {};
 }
 
-Outcome<Channel*> readableChannel(FileContext& files, int number, CallSite where) {
-  Channel* channel = files.channels.find(number);
+Failure unreadableChannel(const Channel* channel, CallSite where) {
   if (channel == nullptr) return fail(errors::BadFileNameOrNumber, where);
   if (channel->mode == ChannelMode::Output || channel->mode == ChannelMode::Append) {
     return fail(errors::InputPastEnd, where);
   }
-  if (channel->mode == ChannelMode::Record) return fail(errors::BadFileMode, where);
-  return channel;
+  return fail(errors::BadFileMode, where);
 }
 
 }  // namespace tiercopy::runtime

@@ -36,7 +36,7 @@ Outcome<std::string> checkNameAndChannel(FileContext& files, std::string_view na
   if (name.empty()) return fail(errors::BadFileNameOrNumber, where);
   // The program opens no devices; on this host none is available.
   if (isDeviceName(name)) return fail(errors::DeviceUnavailable, where);
-  TIERCOPY_TAKE(std::string normalised, normaliseName(name, NameUse::Open, files.host, where));
+  TIERCOPY_TAKE(std::string normalised, normaliseName(name, NameUse::Open, files, where));
   if (!ChannelTable::inRange(channel)) return fail(errors::BadFileNameOrNumber, where);
   if (files.channels.find(channel) != nullptr) return fail(errors::FileAlreadyOpen, where);
   return normalised;

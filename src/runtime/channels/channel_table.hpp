@@ -21,7 +21,8 @@ struct Channel {
   ChannelMode mode = ChannelMode::Input;
   platform::Handle handle = -1;
   std::string name;
-  std::array<std::uint8_t, kBufferSize> buffer{};
+  // Only what fill or position covers is ever read: not cleared at the open.
+  std::array<std::uint8_t, kBufferSize> buffer;
   std::size_t fill = 0;      // input: bytes of the buffer holding data
   std::size_t position = 0;  // input: next byte; output: bytes waiting
   std::uint32_t offset = 0;  // where in the file the next block is read or written
@@ -55,12 +56,23 @@ class ChannelTable {
   int highest_ = 0;  // no channel above it was ever open
 };
 
+// The current drive and its current directory as the host first told them:
+// nothing in a run changes them, so the run asks once.
+struct CurrentPlace {
+  char drive = 0;  // 0: not asked yet
+  bool known = false;  // the directory below
+  std::string directory;
+  bool forbidden = false;  // it holds a byte no name may hold
+  bool wildcards = false;  // it holds * or ?, which only a delete's name may hold
+};
+
 // What the file operations work on: the host's file services and the
 // channel table. Passed as `files` everywhere.
 struct FileContext {
   explicit FileContext(platform::Files& h) : host(h) {}
   platform::Files& host;
   ChannelTable channels;
+  CurrentPlace place;
 };
 
 }  // namespace tiercopy::runtime

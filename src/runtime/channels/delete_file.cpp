@@ -8,7 +8,7 @@ namespace tiercopy::runtime {
 
 Status deleteFile(FileContext& files, std::string_view name, CallSite where) {
   TIERCOPY_TRY(checkMemory(where));
-  TIERCOPY_TAKE(const std::string normalised, normaliseName(name, NameUse::Delete, files.host, where));
+  TIERCOPY_TAKE(const std::string normalised, normaliseName(name, NameUse::Delete, files, where));
   auto split = normalised.rfind('\\');
   std::string directory = normalised.substr(0, split == 2 ? 3 : split);
   std::string pattern = normalised.substr(split + 1);
@@ -17,9 +17,15 @@ Status deleteFile(FileContext& files, std::string_view name, CallSite where) {
   if (!matches.ok()) return fail(refusalNumber(FileOperation::Search, ChannelMode::Input, matches.cause()), where);
   if (matches.value().empty()) return fail(errors::FileNotFound, where);
 
-  const std::string prefix = directory.size() == 3 ? directory : directory + "\\";
+  std::string built;
   for (const auto& match : matches.value()) {
-    std::string path = prefix + match;
+    // The name itself when the match is spelt as asked, as it mostly is.
+    if (match != pattern) {
+      built.assign(directory);
+      if (directory.size() != 3) built += '\\';
+      built += match;
+    }
+    const std::string& path = match == pattern ? normalised : built;
     if (files.channels.holdsName(path)) return fail(errors::FileAlreadyOpen, where);
     auto removed = files.host.remove(path);
     if (!removed.ok()) return fail(refusalNumber(FileOperation::Remove, ChannelMode::Input, removed.cause()), where);

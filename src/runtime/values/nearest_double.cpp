@@ -138,6 +138,8 @@ constexpr int kTopBits = 54;
 
 double nearestDouble(std::uint64_t digits, long power) {
   if (digits == 0) return 0.0;
+  // A whole number below 2^53 is a double exactly.
+  if (power == 0 && digits < (std::uint64_t{1} << 53)) return static_cast<double>(digits);
   int digitCount = 0;
   for (std::uint64_t rest = digits; rest != 0; rest /= 10) ++digitCount;
   const long magnitude = digitCount + power;  // the value lies below 10^magnitude

@@ -110,6 +110,16 @@ std::string numberText(float value) {
   if (std::isinf(value)) return text.append("1.#INF");
   if (std::isnan(value)) return text.append(bits == 0xFFC00000u ? "1.#IND" : "1.#NAN");
   if (value == 0.0f) return " 0";
+  // A whole number of at most seven digits is its digits: no point, no exponent.
+  const float magnitude = negative ? -value : value;
+  if (magnitude < 1e7f && static_cast<float>(static_cast<std::int32_t>(magnitude)) == magnitude) {
+    char digits[8];
+    std::size_t at = sizeof digits;
+    for (auto whole = static_cast<std::uint32_t>(magnitude); whole != 0; whole /= 10) {
+      digits[--at] = static_cast<char>('0' + whole % 10);
+    }
+    return text.append(digits + at, sizeof digits - at);
+  }
 
   ExactDecimal exact = exactDecimal(std::fabs(value));
   std::size_t first = exact.digits.find_first_not_of('0');

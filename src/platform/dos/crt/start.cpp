@@ -1,7 +1,7 @@
 // Start-up of a real-mode program. DOS enters with CS:IP and SS:SP from the
 // header and DS = ES = the program segment prefix; the code here makes
 // DS = ES = SS (one data segment), zeroes the zeroed data, marks the stack
-// (so that its deepest use can be measured), gives the heap the
+// when the program measures its deepest use, gives the heap the
 // memory DOS allocated up to the end of the data segment, runs the static
 // constructors and main, and ends the process with main's result (on DOS 1,
 // which knows no exit code, through the INT 20h at the start of the prefix).
@@ -28,10 +28,15 @@ _start:
   subw %di, %cx
   xorb %al, %al
   rep stosb
+  .weak tiercopyDosMeasuresStack
+  movw $tiercopyDosMeasuresStack, %cx
+  jcxz 1f
   movw $__stack_top - 64, %cx
   subw %di, %cx
-  movb $0x5A, %al
-  rep stosb
+  shrw $2, %cx
+  movl $0x5A5A5A5A, %eax
+  rep stosl
+1:
   movw %bx, %fs
   movzwl %fs:2, %edx
   movzwl %bx, %eax
