@@ -30,8 +30,8 @@ std::vector<std::string> parts(const std::string& path, const char* separators) 
 
 std::optional<Cause> DosBoxFiles::unseen(const std::string& path) {
   if (path.size() < 3 || path[1] != ':') return std::nullopt;
-  auto root = host_.describe(path.substr(0, 3));
-  auto facts = host_.describe(path);
+  auto root = below_.describe(path.substr(0, 3));
+  auto facts = below_.describe(path);
   if (!root.ok() || !facts.ok()) return std::nullopt;
   const std::string top = std::filesystem::path(root.value().hostPath).lexically_normal().string();
   std::string host = std::filesystem::path(facts.value().hostPath).lexically_normal().string();
@@ -49,17 +49,17 @@ std::optional<Cause> DosBoxFiles::unseen(const std::string& path) {
 platform::Result<platform::Opened> DosBoxFiles::open(const std::string& path, platform::Access access,
                                                      platform::Sharing sharing, platform::Disposition disposition) {
   if (auto cause = unseen(path); cause && disposition == platform::Disposition::OpenExisting) return *cause;
-  return host_.open(path, access, sharing, disposition);
+  return below_.open(path, access, sharing, disposition);
 }
 
 platform::Result<void> DosBoxFiles::remove(const std::string& path) {
   if (auto cause = unseen(path)) return *cause;
-  return host_.remove(path);
+  return below_.remove(path);
 }
 
 platform::Result<std::vector<std::string>> DosBoxFiles::findFiles(const std::string& directory,
                                                                   const std::string& pattern) {
-  auto found = host_.findFiles(directory, pattern);
+  auto found = below_.findFiles(directory, pattern);
   if (!found.ok()) return found;
   std::vector<std::string> seen;
   for (const auto& name : found.value()) {
@@ -69,7 +69,7 @@ platform::Result<std::vector<std::string>> DosBoxFiles::findFiles(const std::str
 }
 
 platform::Result<platform::FileFacts> DosBoxFiles::describe(const std::string& path) {
-  auto facts = host_.describe(path);
+  auto facts = below_.describe(path);
   if (!facts.ok()) return facts;
   platform::FileFacts seen = facts.value();
   if (auto cause = unseen(path)) {

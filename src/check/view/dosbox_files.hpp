@@ -10,28 +10,17 @@
 
 namespace tiercopy::check {
 
-class DosBoxFiles : public InspectableFiles {
+class DosBoxFiles : public InspectableFilesOver {
  public:
-  explicit DosBoxFiles(InspectableFiles& host) : host_(host) {}
+  explicit DosBoxFiles(InspectableFiles& host) : InspectableFilesOver(host) {}
 
-  std::optional<char> currentDrive() override { return host_.currentDrive(); }
-  std::optional<std::string> currentDirectory(char drive) override { return host_.currentDirectory(drive); }
-  bool sharingAvailable() override { return host_.sharingAvailable(); }
   platform::Result<platform::Opened> open(const std::string& path, platform::Access access, platform::Sharing sharing,
                                           platform::Disposition disposition) override;
-  platform::Result<void> close(platform::Handle handle) override { return host_.close(handle); }
+  // DOSBox takes no notice of the host's record locks.
   platform::Result<std::size_t> readAt(platform::Handle handle, std::uint32_t offset, std::uint8_t* buffer,
                                        std::size_t count, bool) override {
-    return host_.readAt(handle, offset, buffer, count, false);
+    return below_.readAt(handle, offset, buffer, count, false);
   }
-  platform::WriteOutcome writeAt(platform::Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
-                                 std::size_t count) override {
-    return host_.writeAt(handle, offset, bytes, count);
-  }
-  platform::Result<void> truncate(platform::Handle handle, std::uint32_t length) override {
-    return host_.truncate(handle, length);
-  }
-  platform::Result<std::uint32_t> size(platform::Handle handle) override { return host_.size(handle); }
   platform::Result<void> remove(const std::string& path) override;
   platform::Result<std::vector<std::string>> findFiles(const std::string& directory,
                                                        const std::string& pattern) override;
@@ -40,7 +29,6 @@ class DosBoxFiles : public InspectableFiles {
  private:
   // What DOSBox meets at a DOS path that the host reaches only through a long name's shape.
   std::optional<platform::Cause> unseen(const std::string& path);
-  InspectableFiles& host_;
 };
 
 }  // namespace tiercopy::check

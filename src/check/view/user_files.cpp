@@ -56,13 +56,13 @@ bool UserFiles::permits(const platform::FileFacts& facts, std::uint32_t bits) co
 }
 
 platform::Result<platform::FileFacts> UserFiles::describe(const std::string& path) {
-  auto found = host_.describe(path);
+  auto found = below_.describe(path);
   if (!found.ok() || (found.value().owner.empty() && found.value().exists)) return found;
   platform::FileFacts facts = found.value();
   facts.privileged = user_ == "root";
   std::optional<platform::FileFacts> directory;
   if (path.size() > 3) {
-    auto parent = host_.describe(parentOf(path));
+    auto parent = below_.describe(parentOf(path));
     if (parent.ok() && parent.value().exists) directory = parent.value();
   }
   const bool directoryWritable = !directory || permits(*directory, 3);
@@ -87,13 +87,13 @@ platform::Result<platform::Opened> UserFiles::open(const std::string& path, plat
   if (facts.ok() && facts.value().exists && facts.value().regular && !permits(facts.value(), 4)) {
     return Cause::AccessDenied;
   }
-  return host_.open(path, access, sharing, disposition);
+  return below_.open(path, access, sharing, disposition);
 }
 
 platform::Result<void> UserFiles::remove(const std::string& path) {
   auto facts = describe(path);
   if (facts.ok() && facts.value().removing) return *facts.value().removing;
-  return host_.remove(path);
+  return below_.remove(path);
 }
 
 }  // namespace tiercopy::check

@@ -13,41 +13,20 @@
 
 namespace tiercopy::check {
 
-class UserFiles : public InspectableFiles {
+class UserFiles : public InspectableFilesOver {
  public:
   // groups: the names of the user's groups, its own among them.
   UserFiles(InspectableFiles& host, std::string user, std::set<std::string> groups)
-      : host_(host), user_(std::move(user)), groups_(std::move(groups)) {}
+      : InspectableFilesOver(host), user_(std::move(user)), groups_(std::move(groups)) {}
 
-  std::optional<char> currentDrive() override { return host_.currentDrive(); }
-  std::optional<std::string> currentDirectory(char drive) override { return host_.currentDirectory(drive); }
-  bool sharingAvailable() override { return host_.sharingAvailable(); }
   platform::Result<platform::Opened> open(const std::string& path, platform::Access access, platform::Sharing sharing,
                                           platform::Disposition disposition) override;
-  platform::Result<void> close(platform::Handle handle) override { return host_.close(handle); }
-  platform::Result<std::size_t> readAt(platform::Handle handle, std::uint32_t offset, std::uint8_t* buffer,
-                                       std::size_t count, bool respectLocks) override {
-    return host_.readAt(handle, offset, buffer, count, respectLocks);
-  }
-  platform::WriteOutcome writeAt(platform::Handle handle, std::uint32_t offset, const std::uint8_t* bytes,
-                                 std::size_t count) override {
-    return host_.writeAt(handle, offset, bytes, count);
-  }
-  platform::Result<void> truncate(platform::Handle handle, std::uint32_t length) override {
-    return host_.truncate(handle, length);
-  }
-  platform::Result<std::uint32_t> size(platform::Handle handle) override { return host_.size(handle); }
   platform::Result<void> remove(const std::string& path) override;
-  platform::Result<std::vector<std::string>> findFiles(const std::string& directory,
-                                                       const std::string& pattern) override {
-    return host_.findFiles(directory, pattern);
-  }
   platform::Result<platform::FileFacts> describe(const std::string& path) override;
 
  private:
   // Whether the user may do what the bits ask (4 read, 2 write, 1 search) on an entry.
   bool permits(const platform::FileFacts& facts, std::uint32_t bits) const;
-  InspectableFiles& host_;
   std::string user_;
   std::set<std::string> groups_;
 };
