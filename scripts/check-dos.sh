@@ -166,7 +166,9 @@ echo "== long texts: lines, fields and texts up to 32,767 bytes"
 # on both sides. Where DOS may give 14 (its 64 KiB data segment holds two
 # texts of that size at once, or a line past 32,766 bytes when the store runs
 # out first), a case is named with the reason; every other case gives the
-# same bytes. A case listed for 14 that gives the same bytes is told so.
+# same bytes. A case listed for 14 that gives the same bytes is told so; one
+# that gives 7 (a name being normalised finds no room) is by the rule too.
+# On every case tiercopy-check --dos must foresee the number of TIERCOPY.EXE.
 bytes() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 dat_line() {  # number text: line number of PCBOARD.DAT
   awk -v k="$1" -v p="$2" 'NR == k { printf "%s\r\n", p; next } { print }' "$n/PCBOARD.DAT" >"$n/DAT.NEW"
@@ -183,7 +185,14 @@ long_case() {  # name setup [reason for a 14 on DOS]
     eval "$setup"
   done
   run_linux "$work/tl/C/PCB/NODE1" "$work/tl.out" "TIERCOPY_DRIVE_C=$work/tl/C"
+  # What tiercopy-check --dos says TIERCOPY.EXE ends with, the limits of its heap included.
+  local predicted shown
+  predicted=$(cd "$work/td/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$work/td/C" "$check" --dos --json 2>/dev/null |
+    sed -n 's/^  "run": {.*"error": \([0-9]*\),.*/\1/p') || true
   run_dos "$work/td/C" 'C:\PCB\NODE1' "$work/td.out"
+  shown=$(tr -d '\r' <"$work/td.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1)
+  [ "${predicted:-none}" = "${shown:-0}" ] ||
+    { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0}" >&2; exit 1; }
   undated "$work/tl/C/PCB/NODE1" && undated "$work/td/C/PCB/NODE1"
   local linux
   linux=$(tr -d '\r' <"$work/tl.out" | sed -n 's/^Error # \([0-9]*\) $/error \1/p')
@@ -191,8 +200,8 @@ long_case() {  # name setup [reason for a 14 on DOS]
   if same "$work/tl" "$work/td"; then
     echo "  the same bytes: $name ($linux)"
     [ -z "$reason" ] || echo "    (listed for 14 on DOS, $reason: DOS had room)"
-  elif [ -n "$reason" ] && grep -q '^Error # 14 ' <(tr -d '\r' <"$work/td.out"); then
-    echo "  14 on DOS by the rule: $name ($reason; Linux: $linux)"
+  elif [ -n "$reason" ] && grep -qE '^Error # (7|14) ' <(tr -d '\r' <"$work/td.out"); then
+    echo "  error $shown on DOS by the rule: $name ($reason; Linux: $linux)"
   else
     diff "$work/tl.out" "$work/td.out" || true
     echo "$name: TIERCOPY.EXE differs from the Linux program" >&2
@@ -213,6 +222,13 @@ for length in 16384 32766 32767; do
 done
 long_case "a template of LF lines, 19,140 bytes" \
   'for i in $(seq 1 330); do printf "line %04d of a template with LF line ends, quite long ...\n" "$i"; done >$g/MEMBER.TXT'
+# Near the edge of the heap: the prefix and a name made from it, with a
+# third block asked for beside them (7 for a name being normalised, 14 for a
+# text). The check's model of the heap must see the same edges.
+for length in 17775 17776 17791 17792; do
+  long_case "line 25 (the prefix) of $length bytes, near the edge of DOS memory" \
+    "dat_line 25 \"\$(bytes $length p)\"" "$two"
+done
 long_case "a prefix of 32,000 bytes joined with a template name of 767" \
   "dat_line 25 \"\$(bytes 32000 p)\"; table \"\$(bytes 767 m),20\"" "$two"
 long_case "a prefix of 32,000 bytes joined with a template name of 768" \

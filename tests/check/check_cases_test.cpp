@@ -281,6 +281,32 @@ TEST(CheckForDos, PredictsTheDosProgramWithDosBoxsNamesAndDangers) {
             std::string::npos);
 }
 
+// TIERCOPY.EXE keeps its texts in the heap of its 64 KiB data segment: a
+// prefix and a name made from it of some 17,800 bytes each do not fit there,
+// where the program for this host joins them and fails only at the name.
+TEST(CheckForDos, ForeseesTheDosProgramRunningOutOfMemory) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.writePcboardDat(std::string(17800, 'p'), "USERS");
+  CheckRun host = runCheck(dir.path(), {"--json"}, nodeEnvironment());
+  EXPECT_EQ(jsonNumber(jsonRun(host.output), "error"), "64") << host.output;
+  CheckRun dos = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());
+  EXPECT_EQ(jsonNumber(jsonRun(dos.output), "error"), "14") << dos.output;
+  const auto first = firstProblem(dos.output);
+  ASSERT_TRUE(first) << dos.output;
+  EXPECT_EQ(first->where, "TIERCOPY.EXE");
+  EXPECT_NE(first->what.find("cannot hold what this node gives a run to hold at once"), std::string::npos)
+      << first->what;
+  // Every check for DOS tells the memory a run needs, which no file shows.
+  NodeDir good;
+  buildExampleNode(good, 2);
+  CheckRun told = runCheck(good.path(), {"--dos"}, nodeEnvironment());
+  EXPECT_EQ(told.status, 0) << told.output;
+  EXPECT_NE(asWords(told.output).find("complete with 86 KiB of conventional memory free, as MEM shows it"),
+            std::string::npos)
+      << told.output;
+}
+
 TEST(CheckForDos, AFifoIsADangerAndTheBatchMustFindTheProgram) {
   NodeDir dir;
   buildExampleNode(dir, 2);
