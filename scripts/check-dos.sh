@@ -167,8 +167,9 @@ echo "== long texts: lines, fields and texts up to 32,767 bytes"
 # texts of that size at once, or a line past 32,766 bytes when the store runs
 # out first), a case is named with the reason; every other case gives the
 # same bytes. A case listed for 14 that gives the same bytes is told so; one
-# that gives 7 (a name being normalised finds no room) is by the rule too.
-# On every case tiercopy-check --dos must foresee the number of TIERCOPY.EXE.
+# that gives 7 (a name being normalised finds no room), or the fatal report
+# of 7 (the trap finds no room to log), is by the rule too. On every case
+# tiercopy-check --dos must foresee the numbers of TIERCOPY.EXE.
 bytes() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 dat_line() {  # number text: line number of PCBOARD.DAT
   awk -v k="$1" -v p="$2" 'NR == k { printf "%s\r\n", p; next } { print }' "$n/PCBOARD.DAT" >"$n/DAT.NEW"
@@ -187,12 +188,16 @@ long_case() {  # name setup [reason for a 14 on DOS]
   run_linux "$work/tl/C/PCB/NODE1" "$work/tl.out" "TIERCOPY_DRIVE_C=$work/tl/C"
   # What tiercopy-check --dos says TIERCOPY.EXE ends with, the limits of its heap included.
   local predicted shown
+  # Its error number and that of a fatal report (7 when the trap has no memory left to log).
   predicted=$(cd "$work/td/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$work/td/C" "$check" --dos --json 2>/dev/null |
-    sed -n 's/^  "run": {.*"error": \([0-9]*\),.*/\1/p') || true
+    sed -n 's/^  "run": {.*"error": \([0-9]*\), "fatal": \([0-9]*\).*/\1 \2/p') || true
   run_dos "$work/td/C" 'C:\PCB\NODE1' "$work/td.out"
   shown=$(tr -d '\r' <"$work/td.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1)
-  [ "${predicted:-none}" = "${shown:-0}" ] ||
-    { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0}" >&2; exit 1; }
+  local fatal=0
+  if grep -q '^Out of memory in line ' <(tr -d '\r' <"$work/td.out"); then fatal=7
+  elif grep -q ' in module TIERCOPY at address ' <(tr -d '\r' <"$work/td.out"); then fatal=other; fi
+  [ "${predicted:-none}" = "${shown:-0} $fatal" ] ||
+    { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0} $fatal" >&2; exit 1; }
   undated "$work/tl/C/PCB/NODE1" && undated "$work/td/C/PCB/NODE1"
   local linux
   linux=$(tr -d '\r' <"$work/tl.out" | sed -n 's/^Error # \([0-9]*\) $/error \1/p')
@@ -200,8 +205,8 @@ long_case() {  # name setup [reason for a 14 on DOS]
   if same "$work/tl" "$work/td"; then
     echo "  the same bytes: $name ($linux)"
     [ -z "$reason" ] || echo "    (listed for 14 on DOS, $reason: DOS had room)"
-  elif [ -n "$reason" ] && grep -qE '^Error # (7|14) ' <(tr -d '\r' <"$work/td.out"); then
-    echo "  error $shown on DOS by the rule: $name ($reason; Linux: $linux)"
+  elif [ -n "$reason" ] && grep -qE '^(Error # (7|14) |Out of memory in line )' <(tr -d '\r' <"$work/td.out"); then
+    echo "  out of memory on DOS by the rule: $name (error $shown, fatal $fatal; $reason; Linux: $linux)"
   else
     diff "$work/tl.out" "$work/td.out" || true
     echo "$name: TIERCOPY.EXE differs from the Linux program" >&2
