@@ -3,10 +3,13 @@
 # the same console bytes, node files and log lines (apart from the date) on
 # the example node for callers 0 to 6, on every damaged node of the
 # error-table test, where tiercopy-check --dos must also foresee the number
-# of TIERCOPY.EXE, and on lines, fields and texts up to 32,767 bytes long. Where DOS itself decides otherwise, the node is named
-# with the reason and must differ; a node whose fixture holds a lock or a
-# mount or a deleted working directory alive is named and left out (a copy
-# has none of them).
+# of TIERCOPY.EXE, and on lines, fields and texts up to 32,767 bytes long
+# (there the check too, the edge of DOS memory among them). Where DOS itself
+# decides otherwise, the node is named with the reason and must differ; a
+# node whose fixture holds a lock or a mount or a deleted working directory
+# alive is named and left out (a copy has none of them). Last, host links
+# under the mounted folder, which DOSBox follows where the Linux program
+# refuses: the check must foresee TIERCOPY.EXE's number there.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/support/checks.sh"
 cd "$(dirname "$0")/.."
@@ -259,3 +262,44 @@ run_dos "$work/nd/C" 'C:\PCB\NODE1' "$work/nd.out"
 grep -q 'Normal Program Termination' "$work/nl.out" && grep -q 'Error # 53' "$work/nd.out" ||
   { echo "a long template name: not as docs/dos.md says" >&2; exit 1; }
 echo "  a template named membertemplate: Linux finds it as MEMBERTE.MPL, DOSBox knows it only as MEMBER~1 (53)"
+
+echo "== host links under the mounted folder"
+# DOSBox follows a link wherever it leads, for reading, writing and
+# deleting, where the Linux program refuses (75); a link that leads nowhere,
+# or round in a circle, it does not show (53). tiercopy-check --dos must
+# foresee the number of TIERCOPY.EXE on each, judged for the user DOSBox runs as.
+link_case() {  # name setup (in $n the node, $g the security directory, $o a folder on no drive) expected
+  local name=$1 setup=$2 expected=$3 side predicted shown judged=()
+  for side in l d; do
+    rm -rf "$work/k$side" && mkdir -p "$work/k$side/OUT" && cp -R examples/node/. "$work/k$side/"
+    n=$work/k$side/C/PCB/NODE1 g=$work/k$side/C/PCB/GEN o=$work/k$side/OUT
+    eval "$setup"
+  done
+  if [ "$(id -u)" = 0 ]; then
+    chown -R "${TIERCOPY_DOS_USER:-tiercopy-dos}" "$work/kd"
+    judged=(--user "${TIERCOPY_DOS_USER:-tiercopy-dos}")
+  fi
+  predicted=$(cd "$work/kd/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$work/kd/C" "$check" --dos "${judged[@]}" --json 2>/dev/null |
+    sed -n 's/^  "run": {.*"error": \([0-9]*\),.*/\1/p') || true
+  run_dos "$work/kd/C" 'C:\PCB\NODE1' "$work/kd.out"
+  shown=$(tr -d '\r' <"$work/kd.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1)
+  [ "${shown:-0}" = "$expected" ] || { echo "$name: TIERCOPY.EXE in DOSBox ends with ${shown:-0}, not $expected" >&2; exit 1; }
+  [ "${predicted:-none}" = "${shown:-0}" ] ||
+    { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0}" >&2; exit 1; }
+  run_linux "$work/kl/C/PCB/NODE1" "$work/kl.out" "TIERCOPY_DRIVE_C=$work/kl/C"
+  echo "  $name: DOSBox ${shown:-0} as foreseen (Linux: $(tr -d '\r' <"$work/kl.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1))"
+  rm -rf "$work/kl" "$work/kd" "$work/kl.out" "$work/kd.out"
+}
+record='OLDFILE.$$$'
+link_case "a template linked to a file on no drive" \
+  'mv $g/MEMBER.TXT $o/MEMBER.TXT && ln -s $o/MEMBER.TXT $g/MEMBER.TXT' 0
+link_case "a security file linked to a file on no drive" 'echo old >$o/20 && ln -s $o/20 $g/20' 0
+link_case "a security file linked to nothing" 'ln -s $o/NONE $g/20' 0
+link_case "a previous security file linked to a file on no drive" \
+  'echo old >$o/20 && ln -s $o/20 $g/20 && printf "C:\\\\PCB\\\\GEN\\\\20\r\n" >"$n/$record"' 0
+link_case "a template linked to nothing" 'rm $g/MEMBER.TXT && ln -s $o/NONE $g/MEMBER.TXT' 53
+link_case "a template linked round in a circle" 'rm $g/MEMBER.TXT && ln -s MEMBER.TXT $g/MEMBER.TXT' 53
+link_case "PCBOARD.DAT linked round in a circle" 'rm $n/PCBOARD.DAT && ln -s PCBOARD.DAT $n/PCBOARD.DAT' 53
+link_case "a security file linked round in a circle" 'ln -s 20 $g/20' 53
+link_case "a previous security file linked round in a circle" \
+  'ln -s 20 $g/20 && printf "C:\\\\PCB\\\\GEN\\\\20\r\n" >"$n/$record"' 53

@@ -49,7 +49,7 @@ class BrokenNodeRun : public ::testing::TestWithParam<BrokenNode> {};
 TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
-  buildBrokenNode(dir, node);
+  const auto held = buildBrokenNode(dir, node);
   expectTheRunAgrees(dir, nodePath(dir, node), nodeEnvironment(&node, &dir), runEnvironment(dir, node));
   // The table's own error numbers are the real run's too; with no DOS name
   // for the node directory, the log cannot be written either.
@@ -63,7 +63,7 @@ TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
 TEST_P(BrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
-  buildBrokenNode(dir, node);
+  auto held = buildBrokenNode(dir, node);
   const std::string where = nodePath(dir, node);
   CheckRun check = runCheck(where, {"--json"}, nodeEnvironment(&node, &dir));
   const auto first = firstProblem(check.output);
@@ -77,6 +77,8 @@ TEST_P(BrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
   ASSERT_NE(first->fix.find(says), std::string::npos) << first->fix;
   if (node.mend.apply) {
     node.mend.apply(dir);
+  } else if (node.mend.endsHolder) {
+    held.reset();
   } else if (node.mend.env.empty()) {
     ASSERT_EQ(runCommand(where, says), 0) << says;
   }

@@ -33,7 +33,7 @@ class BrokenNodeCheck : public ::testing::TestWithParam<BrokenNode> {};
 TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
-  buildBrokenNode(dir, node);
+  const auto held = buildBrokenNode(dir, node);
   CheckRun text = runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir));
   EXPECT_EQ(text.status, 1) << text.output;
   EXPECT_NE(text.output.find("  ! " + node.where), std::string::npos) << text.output;
@@ -52,7 +52,7 @@ TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
 TEST_P(BrokenNodeCheck, OneMistakeIsOneProblem) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
-  buildBrokenNode(dir, node);
+  const auto held = buildBrokenNode(dir, node);
   CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir));
   EXPECT_EQ(jsonNumber(json.output, "problems"), "1") << json.output;
 }
@@ -67,7 +67,7 @@ std::string asWords(const std::string& text) {
 TEST_P(BrokenNodeCheck, TheTextTellsWhatTheJsonTells) {
   const BrokenNode& node = GetParam();
   NodeDir dir;
-  buildBrokenNode(dir, node);
+  const auto held = buildBrokenNode(dir, node);
   const std::string text = asWords(runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir)).output);
   const std::string json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir)).output;
   const std::regex said("\"(what|fix)\": \"((?:[^\"\\\\]|\\\\.)*)\"");

@@ -27,7 +27,6 @@ TEST(CheckFixes, AReadOnlyFileIsMadeWritableTheHostsWay) {
 }
 
 #ifdef _WIN32
-#include "win32/other_process.hpp"
 
 // A node folder named in another case is the same folder on Windows: it
 // shares its security directory with no one.
@@ -39,18 +38,5 @@ TEST(CheckFixes, ANodeFolderInAnotherCaseIsTheSameFolder) {
   dir.mkdir("NODE1/SEC");
   CheckRun run = runCheck(dir.file("node2"), {}, nodeEnvironment());
   EXPECT_EQ(run.status, 0) << run.output;
-}
-
-// A file another program holds open alone is told as such, and predicted as the run meets it.
-TEST(CheckFixes, AFileHeldOpenByAnotherProgramIsNamed) {
-  NodeDir dir;
-  buildExampleNode(dir, 2);
-  Holder held = Holder::openAlone(dir.file("TIERCOPY.CFG"));
-  CheckRun check = runCheck(dir.path(), {"--json"}, nodeEnvironment());
-  const auto first = firstProblem(check.output);
-  ASSERT_TRUE(first) << check.output;
-  EXPECT_EQ(first->where, "TIERCOPY.CFG");
-  EXPECT_NE(first->what.find("another program holds it open"), std::string::npos) << first->what;
-  EXPECT_EQ(jsonNumber(jsonRun(check.output), "error"), "70");
 }
 #endif

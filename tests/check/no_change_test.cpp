@@ -32,7 +32,7 @@ TEST(CheckChangesNothing, OnEveryBrokenNode) {
   for (const auto& node : brokenNodes()) {
     SCOPED_TRACE(node.name);
     NodeDir dir;
-    buildBrokenNode(dir, node);
+    const auto held = buildBrokenNode(dir, node);
     expectNothingChanges(dir, nodePath(dir, node), nodeEnvironment(&node, &dir));
   }
 }

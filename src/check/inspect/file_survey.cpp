@@ -190,7 +190,10 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
   if (!facts.regular) return facts.pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
   if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
-    return "another program holds it open and shares it with no one";
+    return "another program holds it open and lets no other program write it";
+  }
+  if (facts.removing == platform::Cause::SharingViolation) {
+    return "another program holds it open, and a file held open cannot be deleted";
   }
   if (facts.opening && othersEntry(facts, user)) {
     return "it belongs to " + facts.owner + " with mode " + octal(facts.mode) + ", which " + user + " may not write";
@@ -210,7 +213,8 @@ std::string permissionFix(const platform::FileFacts& facts, const std::string& u
            (facts.readOnly ? ", then attrib -r " + asTyped(facts.hostPath) : "");
   }
   if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
-  if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
+  if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation ||
+      facts.removing == platform::Cause::SharingViolation) {
     return "close the program that holds " + facts.hostPath + " open (an editor, a backup, another node)";
   }
   // A host with no owners and modes (Windows) tells read-only by the attribute.
