@@ -27,6 +27,26 @@ TEST(CheckFixes, AReadOnlyFileIsMadeWritableTheHostsWay) {
 }
 
 #ifdef _WIN32
+#include "win32/other_process.hpp"
+
+// The check tries the opens and the delete a run would make of a file
+// another program holds, and closes each at once: no byte, attribute or time
+// of any file changes, and every file is still there.
+TEST(CheckFixes, TryingWhatAHolderSharesChangesNothing) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("SEC/20", "the last caller's\r\n");
+  dir.write("OLDFILE.$$$", "SEC\\20\r\n");
+  ageFiles(dir.path());
+  const Snapshot before = snapshot(dir.path());
+  {
+    Holder table = Holder::openAgainstWriting(dir.file("TIERCOPY.CFG"));
+    Holder previous = Holder::openAgainstDeleting(dir.file("SEC/20"));
+    CheckRun check = runCheck(dir.path(), {"--json"}, nodeEnvironment());
+    EXPECT_EQ(check.status, 1) << check.output;
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
 
 // A node folder named in another case is the same folder on Windows: it
 // shares its security directory with no one.
