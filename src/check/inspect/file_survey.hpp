@@ -30,7 +30,7 @@ struct NameLookup {
 NameLookup lookUp(InspectableFiles& files, std::string_view name, bool forDelete = false);
 
 // Up to limit bytes of a file from its start; nothing when it cannot be read.
-// The default bound is the overlay's: the check judges what lies beyond by its size.
+// The default bound is the in-memory disk's: the check judges what lies beyond by its size.
 std::optional<std::string> rawBytes(platform::Files& files, const std::string& normalised,
                                     std::uint32_t limit = 4u << 20);
 // Count bytes at an offset; fewer where the file ends, nothing when it cannot be read.
