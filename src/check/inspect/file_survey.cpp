@@ -293,7 +293,7 @@ std::string dosNameFor(std::string_view hostName) {
 bool onSomeDrive(InspectableFiles& files, const std::string& hostPath) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     auto root = files.describe(std::string{letter, ':', '\\'});
-    if (root.ok() && root.value().exists && liesIn(hostPath, root.value().hostPath)) return true;
+    if (root.ok() && root.value().exists && liesIn(files, hostPath, root.value().hostPath)) return true;
   }
   return false;
 }

@@ -397,6 +397,7 @@ Result<FileFacts> MemoryFiles::describe(const std::string& path) {
     }
     return facts;
   }
+  facts.realPath = path;
   const std::string parent = parentOf(path);
   if (directories_.count(parent) == 0) return Cause::PathNotFound;
   if (directories_.count(path) != 0) {
@@ -412,6 +413,28 @@ Result<FileFacts> MemoryFiles::describe(const std::string& path) {
   if (it->second.readOnly) facts.opening = facts.removing = Cause::AccessDenied;
   if (it->second.heldByOther) facts.opening = facts.removing = Cause::SharingViolation;
   return facts;
+}
+
+Result<FileFacts> MemoryFiles::describeHost(const std::string& hostPath) {
+  if (facts_ != nullptr) return facts_->describeHost(hostPath);
+  return describe(hostPath);
+}
+
+Result<std::vector<std::string>> MemoryFiles::listHost(const std::string& hostDirectory) {
+  if (facts_ != nullptr) return facts_->listHost(hostDirectory);
+  if (directories_.count(hostDirectory) == 0) return Cause::PathNotFound;
+  const std::string prefix = hostDirectory.size() == 3 ? hostDirectory : hostDirectory + "\\";
+  std::vector<std::string> paths;
+  auto below = [&](const std::string& path) {
+    return path.size() > prefix.size() && path.starts_with(prefix) && path.find('\\', prefix.size()) == std::string::npos;
+  };
+  for (const auto& directory : directories_) {
+    if (below(directory)) paths.push_back(directory);
+  }
+  for (const auto& [path, file] : files_) {
+    if (below(path)) paths.push_back(path);
+  }
+  return paths;
 }
 
 WriteOutcome MemoryFiles::writeOnHostDisk(File& file, const std::string& path, std::uint32_t offset,

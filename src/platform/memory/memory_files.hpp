@@ -94,6 +94,10 @@ class MemoryFiles : public Files, public FileInspector {
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
   // The host path is the DOS name itself; there are no owners or modes.
   Result<FileFacts> describe(const std::string& path) override;
+  // Over a host, the host's own facts and entries, as they were before any
+  // change here; alone, a host path is a DOS name.
+  Result<FileFacts> describeHost(const std::string& hostPath) override;
+  Result<std::vector<std::string>> listHost(const std::string& hostDirectory) override;
 
  private:
   struct File {
