@@ -19,22 +19,10 @@ bool isSeparator(char c) { return std::string_view(kSeparators).find(c) != std::
 // Windows takes a name in any case.
 bool sameName(std::string_view a, std::string_view b) {
 #ifdef _WIN32
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (platform::upperAscii(a[i]) != platform::upperAscii(b[i])) return false;
-  }
-  return true;
+  return platform::sameCaseAside(a, b);
 #else
   return a == b;
 #endif
-}
-
-bool sameCaseAside(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (platform::upperAscii(a[i]) != platform::upperAscii(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view lastPart(std::string_view path) {
@@ -51,7 +39,7 @@ std::optional<std::string> childCaseAside(platform::FileInspector& host, const s
     if (lastPart(path) == part) return path;
   }
   for (const auto& path : listed.value()) {
-    if (sameCaseAside(lastPart(path), part)) return path;
+    if (platform::sameCaseAside(lastPart(path), part)) return path;
   }
   return std::nullopt;
 }
