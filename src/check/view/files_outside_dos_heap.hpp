@@ -1,15 +1,15 @@
 // The files of a predicted run, whose own memory is the check's: what the
-// view below keeps of a file is no part of TIERCOPY.EXE's heap.
+// in-memory disk keeps of a file is no part of TIERCOPY.EXE's heap.
 #pragma once
 
 #include "check/view/dos_heap.hpp"
-#include "check/view/inspectable_files.hpp"
+#include "platform/platform.hpp"
 
 namespace tiercopy::check {
 
-class FilesOutsideDosHeap : public InspectableFilesOver {
+class FilesOutsideDosHeap : public platform::Files {
  public:
-  using InspectableFilesOver::InspectableFilesOver;
+  explicit FilesOutsideDosHeap(platform::Files& below) : below_(below) {}
 
   std::optional<char> currentDrive() override {
     const OutsideDosHeap outside;
@@ -19,6 +19,7 @@ class FilesOutsideDosHeap : public InspectableFilesOver {
     const OutsideDosHeap outside;
     return below_.currentDirectory(drive);
   }
+  bool sharingAvailable() override { return below_.sharingAvailable(); }
   platform::Result<platform::Opened> open(const std::string& path, platform::Access access, platform::Sharing sharing,
                                           platform::Disposition disposition) override {
     const OutsideDosHeap outside;
@@ -52,7 +53,7 @@ class FilesOutsideDosHeap : public InspectableFilesOver {
   }
   platform::Result<std::vector<std::string>> findFiles(const std::string& directory,
                                                        const std::string& pattern) override {
-    // The names found are the program's to keep.
+    // The names found are the program's to keep: copied once back in its heap.
     std::vector<std::string> kept;
     {
       const OutsideDosHeap outside;
@@ -62,10 +63,9 @@ class FilesOutsideDosHeap : public InspectableFilesOver {
     }
     return std::vector<std::string>(kept.begin(), kept.end());
   }
-  platform::Result<platform::FileFacts> describe(const std::string& path) override {
-    const OutsideDosHeap outside;
-    return below_.describe(path);
-  }
+
+ private:
+  platform::Files& below_;
 };
 
 }  // namespace tiercopy::check
