@@ -476,6 +476,14 @@ std::string nodePath(const NodeDir& dir, const BrokenNode& node) {
   return node.nodeDirectory.empty() ? dir.path() : dir.file(node.nodeDirectory);
 }
 
+std::vector<std::string> checkArguments(const BrokenNode& node, std::vector<std::string> given) {
+  if (!node.user.empty()) {
+    given.push_back("--user");
+    given.push_back(node.user);
+  }
+  return given;
+}
+
 void PrintTo(const BrokenNode& node, std::ostream* out) { *out << node.name; }
 
 std::string testNameOf(const BrokenNode& node) {

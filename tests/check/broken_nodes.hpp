@@ -47,6 +47,10 @@ struct BrokenNode {
   Mend mend;                                  // after it, a run completes and the check finds nothing
   // A second process that holds a file of the built node while it lives.
   std::function<std::shared_ptr<void>(const NodeDir&)> holder;
+  // The user who runs the node, when not the test's own: the check judges
+  // for them (--user), and the run is theirs (the test needs root).
+  std::string user;
+  int userId = -1;
 
   BrokenNode because(std::string words) && {
     cause = std::move(words);
@@ -55,6 +59,12 @@ struct BrokenNode {
   BrokenNode mendedBy(std::function<std::string(const NodeDir&)> says,
                       std::function<void(const NodeDir&)> apply = {}) && {
     mend = {std::move(says), std::move(apply), {}};
+    return std::move(*this);
+  }
+  // The node is run by this user, whom the check is told of.
+  BrokenNode runBy(std::string who, int id) && {
+    user = std::move(who);
+    userId = id;
     return std::move(*this);
   }
   // Another program holds a file of the node while the check and the run look at it.
@@ -96,6 +106,10 @@ void moveNodeInto(const NodeDir& dir, const std::string& below);
 
 // Where the check and the run are started.
 std::string nodePath(const NodeDir& dir, const BrokenNode& node);
+// The check's arguments for the node: those given, and the user who runs it.
+std::vector<std::string> checkArguments(const BrokenNode& node, std::vector<std::string> given = {});
+// Whether this test process can make the node (one run by another user needs root).
+bool canMake(const BrokenNode& node);  // in the host folder of the tests
 
 void PrintTo(const BrokenNode& node, std::ostream* out);
 

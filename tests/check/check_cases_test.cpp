@@ -32,15 +32,16 @@ class BrokenNodeCheck : public ::testing::TestWithParam<BrokenNode> {};
 
 TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
   const auto held = buildBrokenNode(dir, node);
-  CheckRun text = runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir));
+  CheckRun text = runCheck(nodePath(dir, node), checkArguments(node), nodeEnvironment(&node, &dir));
   EXPECT_EQ(text.status, 1) << text.output;
   EXPECT_NE(text.output.find("  ! " + node.where), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("fix: "), std::string::npos) << text.output;
   expectFitsTheScreen(text.output);
 
-  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir));
+  CheckRun json = runCheck(nodePath(dir, node), checkArguments(node, {"--json"}), nodeEnvironment(&node, &dir));
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(jsonNumber(json.output, "status"), "1");
   const std::string where = std::regex_replace(node.where, std::regex("\\\\"), "\\\\");
@@ -51,9 +52,10 @@ TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
 // One mistake, one problem: what follows from it is grouped under it.
 TEST_P(BrokenNodeCheck, OneMistakeIsOneProblem) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
   const auto held = buildBrokenNode(dir, node);
-  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir));
+  CheckRun json = runCheck(nodePath(dir, node), checkArguments(node, {"--json"}), nodeEnvironment(&node, &dir));
   EXPECT_EQ(jsonNumber(json.output, "problems"), "1") << json.output;
 }
 
@@ -66,10 +68,11 @@ std::string asWords(const std::string& text) {
 // follow-ons too, none cut short.
 TEST_P(BrokenNodeCheck, TheTextTellsWhatTheJsonTells) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
   const auto held = buildBrokenNode(dir, node);
-  const std::string text = asWords(runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir)).output);
-  const std::string json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir)).output;
+  const std::string text = asWords(runCheck(nodePath(dir, node), checkArguments(node), nodeEnvironment(&node, &dir)).output);
+  const std::string json = runCheck(nodePath(dir, node), checkArguments(node, {"--json"}), nodeEnvironment(&node, &dir)).output;
   const std::regex said("\"(what|fix)\": \"((?:[^\"\\\\]|\\\\.)*)\"");
   for (auto it = std::sregex_iterator(json.begin(), json.end(), said); it != std::sregex_iterator(); ++it) {
     const std::string words = std::regex_replace((*it)[2].str(), std::regex("\\\\(.)"), "$1");

@@ -31,6 +31,7 @@ void expectNothingChanges(const NodeDir& dir, const std::string& node, const std
 TEST(CheckChangesNothing, OnEveryBrokenNode) {
   for (const auto& node : brokenNodes()) {
     SCOPED_TRACE(node.name);
+    if (!canMake(node)) continue;
     NodeDir dir;
     const auto held = buildBrokenNode(dir, node);
     expectNothingChanges(dir, nodePath(dir, node), nodeEnvironment(&node, &dir));

@@ -17,6 +17,8 @@ int runCommand(const std::string& directory, const std::string& command) {
   return std::system(("cd /d \"" + directory + "\" && " + command).c_str());
 }
 
+bool canMake(const BrokenNode& node) { return node.user.empty(); }
+
 namespace {
 
 // A second process that holds a file of the node open, as started.
