@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "check/broken_nodes.hpp"
+#include "posix/other_process.hpp"
 #include "support/example_node.hpp"
 
 namespace tiercopy::testing {
@@ -90,6 +91,13 @@ std::vector<BrokenNode> hostBrokenNodes() {
           .runBy("nobody", kNobody)
           .because("it belongs to root:root with mode 0644, which nobody may not write")
           .mendedBy([](const NodeDir& d) { return "chown nobody " + d.file("TIERCOPY.CFG"); }),
+      // Another node, or a backup, holds a lock on the caller's record.
+      BrokenNode{"caller-record-locked", [](const NodeDir&) {}, "users file USERS", 70}
+          .heldBy([](const NodeDir& d) -> std::shared_ptr<void> {
+            return std::make_shared<LockHolder>(d.file("USERS"), 400, 400, true);
+          })
+          .because("another program holds a lock on the caller's record")
+          .mendedByClosingTheHolder([](const NodeDir& d) { return "close the program that holds " + d.file("USERS"); }),
       {"drive-variable-names-no-directory",
        [](const NodeDir&) {},
        "TIERCOPY_DRIVE_D",

@@ -55,6 +55,13 @@ std::vector<BrokenNode> hostBrokenNodes() {
           .heldBy(holding("SEC/20", Holder::openAgainstDeleting))
           .because("another program holds it open")
           .mendedByClosingTheHolder([](const NodeDir& d) { return closeTheHolder(d, "SEC/20"); }),
+      // Another node, or a backup, holds a lock on the caller's record.
+      BrokenNode{"caller-record-locked", [](const NodeDir&) {}, "users file USERS", 70}
+          .heldBy([](const NodeDir& d) -> std::shared_ptr<void> {
+            return std::make_shared<Holder>(Holder::lock(d.file("USERS"), 400, 400, true));
+          })
+          .because("another program holds a lock on the caller's record")
+          .mendedByClosingTheHolder([](const NodeDir& d) { return "close the program that holds " + hostPathOf(d, "USERS"); }),
       // A folder named in another case is the same folder: the node shares with NODE2 alone.
       nodesSharingASecurityDirectory("security-directory-shared-named-in-another-case", "node1"),
       // A DOS delete passes hidden and system files by.

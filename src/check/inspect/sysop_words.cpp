@@ -72,9 +72,6 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
   if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
     return "another program holds it open and lets no other program write it";
   }
-  if (facts.removing == platform::Cause::SharingViolation) {
-    return "another program holds it open, and a file held open cannot be deleted";
-  }
   if (facts.opening && othersEntry(facts, user)) {
     return "it belongs to " + facts.owner + " with mode " + octal(facts.mode) + ", which " + user + " may not write";
   }
@@ -93,8 +90,7 @@ std::string permissionFix(const platform::FileFacts& facts, const std::string& u
            (facts.readOnly ? ", then attrib -r " + asTyped(facts.hostPath) : "");
   }
   if (facts.exists && !facts.regular) return "put a plain file in place of " + facts.hostPath;
-  if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation ||
-      facts.removing == platform::Cause::SharingViolation) {
+  if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
     return "close the program that holds " + facts.hostPath + " open (an editor, a backup, another node)";
   }
   // A host with no owners and modes (Windows) tells read-only by the attribute.
@@ -116,6 +112,20 @@ std::string permissionFix(const platform::FileFacts& facts, const std::string& u
                  : "give the node's account write access to " + facts.hostPath;
   }
   return "check the permissions of " + facts.hostPath;
+}
+
+std::string removalWords(const platform::FileFacts& facts, const std::string& user) {
+  if (facts.removing == platform::Cause::SharingViolation) {
+    return "another program holds it open, and a file held open cannot be deleted";
+  }
+  return refusalWords(facts, user);
+}
+
+std::string removalFix(const platform::FileFacts& facts, const std::string& user) {
+  if (facts.removing == platform::Cause::SharingViolation) {
+    return "close the program that holds " + facts.hostPath + " open (an editor, a backup, another node)";
+  }
+  return permissionFix(facts, user);
 }
 
 std::string asTyped(const std::string& hostPath) {
