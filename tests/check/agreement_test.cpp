@@ -75,6 +75,10 @@ TEST_P(BrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
   if (!node.cause.empty()) {
     EXPECT_NE(first->what.find(node.cause), std::string::npos) << first->what;
   }
+#ifdef _WIN32
+  // One mistake, one problem (on POSIX the check's own cases assert it of every node).
+  EXPECT_EQ(jsonNumber(check.output, "problems"), "1") << check.output;
+#endif
   if (!node.mend) return;
   const std::string says = node.mend.says(dir);
   ASSERT_NE(first->fix.find(says), std::string::npos) << first->fix;
