@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -15,6 +16,10 @@ namespace tiercopy::platform {
 // opening or changing anything: for a tool that explains a node to its sysop.
 struct FileFacts {
   std::string hostPath;  // the host file the name leads to, there or not
+  // The same with every link on the way followed, as far as it leads: two
+  // paths to one entry have the same; one lies in a folder when it begins
+  // with the folder's.
+  std::string realPath;
   bool exists = false;   // an entry of that name is there, of any kind
   bool regular = false;
   bool directory = false;
@@ -52,6 +57,12 @@ class FileInspector {
   // The facts of a name; PathNotFound when it leads nowhere (no such drive or
   // directory).
   virtual Result<FileFacts> describe(const std::string& path) = 0;
+  // The facts of a host path a tool holds already (from facts, or a folder
+  // above one), whether a DOS name leads there or not; PathNotFound when
+  // the folder that would hold it is not there.
+  virtual Result<FileFacts> describeHost(const std::string& hostPath) = 0;
+  // The host paths of a host folder's entries, in the host's order.
+  virtual Result<std::vector<std::string>> listHost(const std::string& hostDirectory) = 0;
 };
 
 }  // namespace tiercopy::platform

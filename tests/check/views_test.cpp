@@ -1,10 +1,8 @@
-// The two views the check reads through, on real files: the read-only view
-// refuses and notes every change, and the overlay keeps every change in
-// memory while the host's files stay as they were.
+// The read-only view the check reads through, on real files: it refuses and
+// notes every change, and passes every read.
 #include <gtest/gtest.h>
 
 #include "check/check_run.hpp"
-#include "check/view/overlay_files.hpp"
 #include "check/view/read_only_files.hpp"
 #include "platform/posix/posix_facts.hpp"
 #include "platform/posix/posix_files.hpp"
@@ -56,59 +54,6 @@ TEST(ReadOnlyView, RefusesAndNotesEveryChangeAndPassesReads) {
   EXPECT_EQ(refusalOf(view.truncate(0, 0)), Cause::AccessDenied);
   EXPECT_EQ(view.refused().size(), 6u);
   EXPECT_EQ(view.refused().front(), "open " + a + " for writing");
-  EXPECT_EQ(snapshot(dir.path()), before);
-}
-
-TEST(OverlayView, KeepsWritesCreatesAndDeletesInMemory) {
-  NodeDir dir;
-  dir.write("A.TXT", "host bytes\r\n");
-  dir.write("GONE.TXT", "x");
-  dir.write("FIXED.TXT", "read-only\r\n");
-  dir.makeReadOnly("FIXED.TXT");
-  platform::posix::PosixFiles host({}, dir.path());
-  platform::posix::PosixFacts facts(host.names());
-  check::ReadOnlyFiles view(host, facts);
-  const Snapshot before = snapshot(dir.path());
-  const std::string base = dir.dosPath() + "\\";
-  {
-    check::OverlayFiles overlay(view);
-    auto opened = overlay.open(base + "A.TXT", Access::ReadWrite, Sharing::DenyNone, Disposition::OpenOrCreate);
-    ASSERT_TRUE(opened.ok());
-    EXPECT_EQ(opened.value().size, 12u);
-    EXPECT_FALSE(overlay.writeAt(opened.value().handle, 5, reinterpret_cast<const std::uint8_t*>("BYTES"), 5).cause);
-    static_cast<void>(overlay.close(opened.value().handle));
-    EXPECT_EQ(read(overlay, base + "A.TXT"), "host BYTES\r\n");
-
-    auto created = overlay.open(base + "NEW.TXT", Access::Write, Sharing::Compatibility, Disposition::OpenOrCreate);
-    ASSERT_TRUE(created.ok());
-    static_cast<void>(overlay.close(created.value().handle));
-    EXPECT_TRUE(overlay.remove(base + "GONE.TXT").ok());
-    EXPECT_EQ(read(overlay, base + "GONE.TXT"), "<file not found>");
-    EXPECT_EQ(refusalOf(overlay.remove(base + "GONE.TXT")), Cause::FileNotFound);
-
-    // The host's refusals hold here too.
-    auto fixed = overlay.open(base + "FIXED.TXT", Access::ReadWrite, Sharing::Compatibility, Disposition::OpenOrCreate);
-    ASSERT_FALSE(fixed.ok());
-    EXPECT_EQ(fixed.cause(), Cause::AccessDenied);
-    EXPECT_EQ(refusalOf(overlay.remove(base + "FIXED.TXT")), Cause::AccessDenied);
-    EXPECT_EQ(
-        overlay.open(base + "NO\\X.TXT", Access::Write, Sharing::Compatibility, Disposition::OpenOrCreate).cause(),
-        Cause::PathNotFound);
-
-    auto names = overlay.findFiles(dir.dosPath(), "*.TXT");
-    ASSERT_TRUE(names.ok());
-    EXPECT_EQ(names.value(), (std::vector<std::string>{"A.TXT", "FIXED.TXT", "NEW.TXT"}));
-
-    auto changes = overlay.changes();
-    ASSERT_EQ(changes.size(), 3u);
-    EXPECT_EQ(changes[0].kind, check::OverlayFiles::ChangeKind::Written);
-    EXPECT_EQ(changes[0].hostPath, dir.file("A.TXT"));
-    EXPECT_EQ(changes[1].kind, check::OverlayFiles::ChangeKind::Created);
-    EXPECT_EQ(changes[1].hostPath, dir.file("NEW.TXT"));
-    EXPECT_EQ(changes[2].kind, check::OverlayFiles::ChangeKind::Deleted);
-    EXPECT_EQ(changes[2].hostPath, dir.file("GONE.TXT"));
-  }
-  EXPECT_TRUE(view.refused().empty());
   EXPECT_EQ(snapshot(dir.path()), before);
 }
 

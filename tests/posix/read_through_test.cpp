@@ -83,6 +83,19 @@ const BrokenName kBrokenNames[] = {
        d.makeReadOnly("node/LOCKED.TXT");
      }},
     {"a directory", "SUB", [](const NodeDir& d) { d.mkdir("node/SUB"); }},
+    {"a file with another name", "TWIN.TXT",
+     [](const NodeDir& d) {
+       d.write("node/TWIN.TXT", "shared\r\n");
+       static_cast<void>(::link(d.file("node/TWIN.TXT").c_str(), d.file("OTHER.TXT").c_str()));
+     }},
+    {"a file with another name in a directory closed to writes", "SHUT\\TWIN.TXT",
+     [](const NodeDir& d) {
+       d.mkdir("node/SHUT");
+       d.write("node/SHUT/TWIN.TXT", "shared\r\n");
+       static_cast<void>(::link(d.file("node/SHUT/TWIN.TXT").c_str(), d.file("OTHER.TXT").c_str()));
+       ::chmod(d.file("node/SHUT").c_str(), 0555);
+     },
+     true},
     {"a pipe", "PIPE", [](const NodeDir& d) { ::mkfifo(d.file("node/PIPE").c_str(), 0644); }},
     {"a link to a file", "LINKED.TXT",
      [](const NodeDir& d) {
@@ -178,6 +191,74 @@ TEST(ReadThroughChanges, StayInMemoryAndReadBackAsMade) {
   EXPECT_EQ(dir.read("node/OLD.TXT"), "host bytes\r\n");
   EXPECT_EQ(dir.read("node/GONE.TXT"), "to delete\r\n");
   EXPECT_FALSE(dir.exists("node/MADE.TXT"));
+}
+
+// Afterwards it tells what the host would hold differently, by host path,
+// in the order the files were first touched: a file with another name is
+// replaced by a new one, as a run replaces it, and the other name keeps the
+// old bytes.
+TEST(ReadThroughChanges, AreToldByHostPathInTheOrderTheFilesWereTouched) {
+  NodeDir dir;
+  dir.mkdir("node");
+  dir.write("node/old.txt", "host bytes\r\n");
+  dir.write("node/GONE.TXT", "to delete\r\n");
+  dir.write("node/TWIN.TXT", "shared\r\n");
+  ASSERT_EQ(::link(dir.file("node/TWIN.TXT").c_str(), dir.file("OTHER.TXT").c_str()), 0);
+  dir.write("node/READ.TXT", "only read\r\n");
+  PosixFiles host{{{'C', dir.path()}}, dir.file("node")};
+  PosixFacts facts{host.names()};
+  MemoryFiles disk(host, facts);
+  auto put = [&](const std::string& path, Disposition disposition, const std::string& bytes) {
+    auto opened = disk.open(path, Access::Write, Sharing::Compatibility, disposition);
+    ASSERT_TRUE(opened.ok()) << path;
+    EXPECT_EQ(disk.truncate(opened.value().handle, 0).ok(), true);
+    disk.writeAt(opened.value().handle, 0, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_TRUE(disk.close(opened.value().handle).ok());
+  };
+
+  auto read = disk.open("C:\\NODE\\READ.TXT", Access::Read, Sharing::DenyNone, Disposition::OpenExisting);
+  ASSERT_TRUE(read.ok());
+  ASSERT_TRUE(disk.close(read.value().handle).ok());
+  put("C:\\NODE\\OLD.TXT", Disposition::OpenOrCreate, "new");
+  ASSERT_TRUE(disk.remove("C:\\NODE\\GONE.TXT").ok());
+  put("C:\\NODE\\TWIN.TXT", Disposition::Replace, "mine alone");
+  put("C:\\NODE\\MADE.TXT", Disposition::OpenOrCreate, "made");
+  EXPECT_EQ(disk.remove("C:\\NODE\\NONE.TXT").cause(), Cause::FileNotFound);
+
+  using Kind = MemoryFiles::ChangeKind;
+  struct Told {
+    Kind kind;
+    std::string hostPath;
+    std::uint32_t size;
+    bool replaced;
+  };
+  std::vector<Told> told;
+  for (const auto& change : disk.changes()) told.push_back({change.kind, change.hostPath, change.size, change.replaced});
+  const std::vector<Told> expected = {{Kind::Written, dir.file("node/old.txt"), 3, false},
+                                      {Kind::Deleted, dir.file("node/GONE.TXT"), 11, false},
+                                      {Kind::Written, dir.file("node/TWIN.TXT"), 10, true},
+                                      {Kind::Created, dir.file("node/MADE.TXT"), 4, false}};
+  ASSERT_EQ(told.size(), expected.size());
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(told[i].hostPath, expected[i].hostPath) << i;
+    EXPECT_EQ(told[i].size, expected[i].size) << i;
+    EXPECT_EQ(told[i].replaced, expected[i].replaced) << i;
+  }
+  ASSERT_FALSE(disk.journal().empty());
+  EXPECT_EQ(disk.journal().back().dosName, "C:\\NODE\\NONE.TXT");
+  EXPECT_EQ(disk.journal().back().refused, Cause::FileNotFound);
+
+  // The other name of the replaced file still reads the old bytes, here as on the host.
+  auto other = disk.open("C:\\OTHER.TXT", Access::Read, Sharing::DenyNone, Disposition::OpenExisting);
+  ASSERT_TRUE(other.ok());
+  std::uint8_t back[32] = {};
+  auto got = disk.readAt(other.value().handle, 0, back, sizeof back, false);
+  ASSERT_TRUE(got.ok());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), got.value()), "shared\r\n");
+  ASSERT_TRUE(disk.close(other.value().handle).ok());
+  EXPECT_EQ(dir.read("node/TWIN.TXT"), "shared\r\n");
+  EXPECT_EQ(dir.read("node/old.txt"), "host bytes\r\n");
 }
 
 // A disk that fills cuts a write where the host's would, with the same cause.

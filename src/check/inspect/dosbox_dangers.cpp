@@ -22,7 +22,7 @@ void inspectDosBoxDangers(NodeKnowledge& node, Section& section) {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
       const std::string path = it->path().string();
-      const HostEntry entry = hostEntry(path);
+      const HostEntry entry = hostEntry(node.files, path);
       if (!told.insert(path).second || (!entry.link && !entry.pipe)) continue;
       auto role = node.roleOf(path);
       const std::string where = role ? *role : path;

@@ -1,6 +1,5 @@
 #include "check/inspect/level_table.hpp"
 
-#include <filesystem>
 #include <map>
 #include <system_error>
 
@@ -34,12 +33,11 @@ std::string upperCase(std::string text) {
 }
 
 // The names of the entries of a host directory.
-std::vector<std::string> hostNames(const std::string& directory) {
+std::vector<std::string> hostNames(platform::FileInspector& host, const std::string& directory) {
   std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    names.push_back(it->path().filename().string());
-  }
+  auto listed = host.listHost(directory);
+  if (!listed.ok()) return names;
+  for (const auto& path : listed.value()) names.push_back(path.substr(path.find_last_of(kSeparator) + 1));
   return names;
 }
 
@@ -201,7 +199,7 @@ class LevelTable {
     auto facts = node.files.describe(*node.securityDirectory);
     if (!facts.ok() || !facts.value().directory) return std::nullopt;
     if (directory != nullptr) *directory = facts.value().hostPath;
-    return findBelow(facts.value().hostPath, name);
+    return findBelow(node.files, facts.value().hostPath, name);
   }
 
   // A host file in the security directory whose name has no DOS form, and whose DOS name would be this one.
@@ -209,7 +207,7 @@ class LevelTable {
     std::string directory;
     (void)meantFile("", &directory);
     if (directory.empty()) return std::nullopt;
-    auto listed = hostNames(directory);
+    auto listed = hostNames(node.files, directory);
     for (const auto& host : listed) {
       const auto shape = platform::shapeComponent(host);
       if (!shape && dosNameFor(host) == dosName) return host;
@@ -270,7 +268,7 @@ class LevelTable {
                       failed,
                       "move the directory out of the way and put the template file in its place: " +
                           moveAside(survey.name.facts->hostPath) + ", then write the template " + name + " there");
-    } else if (auto entry = survey.name.facts ? hostEntry(survey.name.facts->hostPath) : HostEntry{};
+    } else if (auto entry = survey.name.facts ? hostEntry(node.files, survey.name.facts->hostPath) : HostEntry{};
                failed != 0 && entry.link && entry.leadsTo && !onSomeDrive(node.files, *entry.leadsTo)) {
       section.problem(where,
                       "the template " + path + " is a link to " + *entry.leadsTo +

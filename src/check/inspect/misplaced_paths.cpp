@@ -57,7 +57,7 @@ std::optional<Finding> wrongDriveMapping(NodeKnowledge& node, std::uint16_t runE
   for (std::string folder = node.nodeHostPath;; folder = hostParentOf(folder)) {
     if (folder != current) {
       bool all = true;
-      for (const auto& path : missing) all = all && findBelow(folder, path.dos.substr(3)).has_value();
+      for (const auto& path : missing) all = all && findBelow(node.files, folder, path.dos.substr(3)).has_value();
       if (all) {
         const std::string variable = std::string("TIERCOPY_DRIVE_") + letter;
         const char* value = std::getenv(variable.c_str());

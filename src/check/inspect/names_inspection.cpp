@@ -37,7 +37,7 @@ std::string partWithoutDosForm(NodeKnowledge& node, char drive) {
   auto root = node.files.describe(std::string{drive, ':', '\\'});
   if (!root.ok()) return "";
   const std::string& top = root.value().hostPath;
-  if (!liesIn(node.nodeHostPath, top)) return "";
+  if (!liesIn(node.files, node.nodeHostPath, top)) return "";
   std::string rest = node.nodeHostPath.substr(std::min(top.size(), node.nodeHostPath.size()));
   std::size_t start = 0;
   while (start < rest.size()) {
@@ -64,7 +64,7 @@ Section inspectNames(NodeKnowledge& node) {
       std::string how = value != nullptr ? "(" + variableFor(letter) + ")" : "(no TIERCOPY_DRIVE_ variable is set)";
       section.fact(std::string{letter, ':'}, root.value().hostPath + " " + how);
     } else if (value != nullptr) {
-      if (auto meant = directoryCaseAside(value); meant && *meant != value) {
+      if (auto meant = directoryCaseAside(node.files, value); meant && *meant != value) {
         section.problem(variableFor(letter),
                         std::string("names \"") + value + "\", which is not a directory, but " + *meant +
                             " is: its letters differ in case, which this host does not pass over, so drive " +

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "check/inspect/file_survey.hpp"
+#include "check/inspect/byte_survey.hpp"
+#include "check/inspect/name_lookup.hpp"
 #include "check/inspect/predicted_program.hpp"
+#include "check/inspect/sysop_words.hpp"
 #include "check/view/inspectable_files.hpp"
 #include "platform/platform.hpp"
 #include "runtime/values/text.hpp"

@@ -32,9 +32,10 @@ void inspectOutsideLinks(NodeKnowledge& node, const Prediction& prediction, Sect
   }
   std::set<std::string> told;
   for (const auto& [role, path] : files) {
-    const HostEntry entry = hostEntry(path);
+    const HostEntry entry = hostEntry(node.files, path);
     if (!entry.link || !entry.leadsTo || !told.insert(path).second) continue;
-    if (liesIn(*entry.leadsTo, node.nodeHostPath) || (!securityHost.empty() && liesIn(*entry.leadsTo, securityHost))) {
+    if (liesIn(node.files, *entry.leadsTo, node.nodeHostPath) ||
+        (!securityHost.empty() && liesIn(node.files, *entry.leadsTo, securityHost))) {
       continue;
     }
     // Off every drive a run reaches nothing through it: the file's own finding says so.

@@ -1,7 +1,7 @@
 #include "check/inspect/run_prediction.hpp"
 
 #include "check/view/captured_console.hpp"
-#include "check/view/overlay_files.hpp"
+#include "platform/memory/memory_files.hpp"
 #include "control/program.hpp"
 #include "control/run_sequence.hpp"
 #include "control/run_state.hpp"
@@ -13,7 +13,8 @@
 namespace tiercopy::check {
 
 using namespace tiercopy::stages;
-using OverlayChange = OverlayFiles::ChangeKind;
+using platform::memory::MemoryFiles;
+using Change = MemoryFiles::ChangeKind;
 using runtime::Text;
 
 namespace {
@@ -34,7 +35,7 @@ std::string stepWords(control::RunStep step) {
   return "running";
 }
 
-// The program's own run on the overlay.
+// The program's own run on the in-memory disk.
 control::RunEnding runOn(platform::Platform& platform, std::optional<int> level) {
   control::LevelSource source;
   if (level) source.given = static_cast<float>(*level);
@@ -70,9 +71,9 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
                                   : "What a run now would do",
                   {},
                   {}};
-  OverlayFiles overlay(node.files);
+  MemoryFiles disk(node.files, node.files);
   CapturedConsole console;
-  platform::Platform platform = capturedPlatform(overlay, console, clock);
+  platform::Platform platform = capturedPlatform(disk, console, clock);
   const control::RunEnding ending = runOn(platform, node.askedLevel);
   prediction.forLevel = node.askedLevel;
   prediction.errorNumber = ending.errorNumber;
@@ -81,7 +82,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
                       : ending.step == control::RunStep::Done ? Prediction::Ending::Complete
                                                               : Prediction::Ending::EarlyEnd;
 
-  for (auto call = overlay.journal().rbegin(); call != overlay.journal().rend(); ++call) {
+  for (auto call = disk.journal().rbegin(); call != disk.journal().rend(); ++call) {
     if (!call->refused) continue;
     NameLookup file = lookUp(node.files, call->dosName);
     if (file.facts) {
@@ -102,7 +103,7 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
   const std::string securityHost = target.facts ? target.facts->hostPath : "";
   std::vector<Fact> others;
   std::uint32_t securitySize = 0;
-  for (const auto& change : overlay.changes()) {
+  for (const auto& change : disk.changes()) {
     auto role = node.roleOf(change.hostPath);
     const std::string what = change.hostPath + (role ? " (" + *role + ")" : "") + ", " + byteCount(change.size);
     const bool told = change.hostPath == securityHost || (record.facts && change.hostPath == record.facts->hostPath &&
@@ -110,15 +111,15 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
     if (change.hostPath == securityHost) securitySize = change.size;
     if (change.replaced) section.fact("delete", what.substr(0, what.rfind(", ")) + ", then makes it anew");
     switch (change.kind) {
-      case OverlayChange::Deleted:
+      case Change::Deleted:
         prediction.deletes.push_back(change.hostPath);
         section.fact("delete", what);
         break;
-      case OverlayChange::Created:
+      case Change::Created:
         prediction.creates.push_back(change.hostPath);
         if (!told) others.push_back({"create", what});
         break;
-      case OverlayChange::Written:
+      case Change::Written:
         prediction.writes.push_back(change.hostPath);
         if (!told) others.push_back({"write", what});
         break;
@@ -157,11 +158,11 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
       break;
   }
   section.facts.insert(section.facts.end(), others.begin(), others.end());
-  for (const auto& path : overlay.boundedFiles()) {
+  for (const auto& path : disk.boundedFiles()) {
     auto role = node.roleOf(path);
     section.note(role ? *role : path,
                  path + " is larger than the check reads: it judged the file by its first " +
-                     byteCount(OverlayFiles::kReadBound) + "; a run reads all of it, and what lies beyond is not shown",
+                     byteCount(MemoryFiles::kReadBound) + "; a run reads all of it, and what lies beyond is not shown",
                  "keep the node's files small: the host writes none this large");
   }
   if (ending.errorNumber != 0 || ending.fatalNumber != 0) {

@@ -1,5 +1,5 @@
 // Section 5: what a run now would do. The program itself runs, on an
-// overlay of the node, so what it deletes, writes and ends with is what a
+// in-memory disk over the node, so what it deletes, writes and ends with is what a
 // run would do, by construction. With --level, the stages run with that
 // level in place of the caller's.
 #pragma once

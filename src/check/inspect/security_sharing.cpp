@@ -1,8 +1,6 @@
 #include "check/inspect/security_sharing.hpp"
 
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "check/view/host_entry.hpp"
 #include "runtime/values/text.hpp"
@@ -11,18 +9,16 @@
 
 namespace tiercopy::check {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr std::uint32_t kHostConfigRead = 64u << 10;  // far more than line 25 needs
 
 // The host directory another node's line 25 names, when it names one.
-std::optional<std::string> securityDirectoryOf(NodeKnowledge& node, const fs::path& otherNode) {
-  auto dat = findBelow(otherNode.string(), "PCBOARD.DAT");
+std::optional<std::string> securityDirectoryOf(NodeKnowledge& node, const std::string& otherNode) {
+  auto dat = findBelow(node.files, otherNode, "PCBOARD.DAT");
   if (!dat) return std::nullopt;
-  std::error_code error;
-  if (!fs::is_regular_file(*dat, error)) return std::nullopt;
+  auto facts = node.files.describeHost(*dat);
+  if (!facts.ok() || !facts.value().regular) return std::nullopt;
   std::ifstream in(*dat, std::ios::binary);
   std::string bytes(kHostConfigRead, '\0');
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -30,17 +26,19 @@ std::optional<std::string> securityDirectoryOf(NodeKnowledge& node, const fs::pa
   const auto lines = editorLines(bytes);
   if (lines.size() < 25) return std::nullopt;
   std::string line(runtime::trimLeadingBlanks(runtime::trimTrailingBlanks(lines[24])));
-  if (line.empty()) return otherNode.string();
+  if (line.empty()) return otherNode;
   if (line.back() == '\\') line.pop_back();
   if (line.size() >= 2 && line[1] == ':') {
     NameLookup named = lookUp(node.files, line.size() == 2 ? line + "\\" : line);
     if (!named.facts || !named.facts->exists) return std::nullopt;
     return named.facts->hostPath;
   }
-  return findBelow(otherNode.string(), line);
+  return findBelow(node.files, otherNode, line);
 }
 
-bool sameDirectory(const std::string& a, const std::string& b) { return liesIn(a, b) && liesIn(b, a); }
+bool sameDirectory(platform::FileInspector& host, const std::string& a, const std::string& b) {
+  return liesIn(host, a, b) && liesIn(host, b, a);
+}
 
 // The host's command that deletes a file, read-only or not.
 std::string deletion(const platform::FileFacts& facts) {
@@ -67,13 +65,12 @@ void inspectSharing(NodeKnowledge& node, Section& section) {
   const std::string where = "PCBOARD.DAT line 25";
 
   std::vector<std::string> sharers;
-  std::error_code error;
-  const fs::path parent = fs::path(node.nodeHostPath).parent_path();
-  for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
-    std::error_code kind;
-    if (!it->is_directory(kind) || sameDirectory(it->path().string(), node.nodeHostPath)) continue;
-    auto other = securityDirectoryOf(node, it->path());
-    if (other && sameDirectory(*other, security)) sharers.push_back(it->path().string());
+  auto siblings = node.files.listHost(hostParentOf(node.nodeHostPath));
+  for (const auto& sibling : siblings.ok() ? siblings.value() : std::vector<std::string>{}) {
+    auto kind = node.files.describeHost(sibling);
+    if (!kind.ok() || !kind.value().directory || sameDirectory(node.files, sibling, node.nodeHostPath)) continue;
+    auto other = securityDirectoryOf(node, sibling);
+    if (other && sameDirectory(node.files, *other, security)) sharers.push_back(sibling);
   }
   if (!sharers.empty()) {
     std::string list;

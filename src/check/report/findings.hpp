@@ -54,7 +54,7 @@ struct LevelRange {
   std::uint16_t errorNumber = 0;  // what a run for these levels would end with, when it is known here
 };
 
-// What a run now would do, as the program did it on the overlay.
+// What a run now would do, as the program did it on the in-memory disk.
 struct Prediction {
   enum class Ending { Complete, EarlyEnd, Failure };
   Ending ending = Ending::Complete;

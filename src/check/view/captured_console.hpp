@@ -36,7 +36,7 @@ class CapturedConsole : public platform::Display, public platform::StdStreams, p
 };
 
 // A platform for such a run: these files, this console, the host's clock.
-inline platform::Platform capturedPlatform(InspectableFiles& files, CapturedConsole& console, platform::Clock& clock) {
+inline platform::Platform capturedPlatform(platform::Files& files, CapturedConsole& console, platform::Clock& clock) {
   return platform::Platform{files, console, console, clock, console};
 }
 

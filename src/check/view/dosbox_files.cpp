@@ -1,17 +1,12 @@
 #include "check/view/dosbox_files.hpp"
 
-#include <filesystem>
+#include "platform/ascii.hpp"
 
 namespace tiercopy::check {
 
 using platform::Cause;
 
 namespace {
-
-std::string upper(std::string text) {
-  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return text;
-}
 
 // The parts of a DOS path after its drive, or of a host path after a root.
 std::vector<std::string> parts(const std::string& path, const char* separators) {
@@ -33,14 +28,14 @@ std::optional<Cause> DosBoxFiles::unseen(const std::string& path) {
   auto root = below_.describe(path.substr(0, 3));
   auto facts = below_.describe(path);
   if (!root.ok() || !facts.ok()) return std::nullopt;
-  const std::string top = std::filesystem::path(root.value().hostPath).lexically_normal().string();
-  std::string host = std::filesystem::path(facts.value().hostPath).lexically_normal().string();
+  const std::string& top = root.value().hostPath;
+  const std::string& host = facts.value().hostPath;
   if (host.rfind(top, 0) != 0) return std::nullopt;
   const auto dos = parts(path.substr(3), "\\");
   const auto own = parts(host.substr(top.size()), "/\\");
   if (dos.size() != own.size()) return std::nullopt;
   for (std::size_t i = 0; i < dos.size(); ++i) {
-    if (upper(own[i]) == upper(dos[i])) continue;
+    if (platform::sameCaseAside(own[i], dos[i])) continue;
     return i + 1 == dos.size() ? Cause::FileNotFound : Cause::PathNotFound;
   }
   return std::nullopt;

@@ -1,119 +1,128 @@
 #include "check/view/host_entry.hpp"
 
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 #include "platform/ascii.hpp"
 
 namespace tiercopy::check {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-bool sameCaseAside(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (platform::upperAscii(a[i]) != platform::upperAscii(b[i])) return false;
-  }
-  return true;
+#ifdef _WIN32
+constexpr char kSeparators[] = "\\/";
+#else
+constexpr char kSeparators[] = "/";
+#endif
+
+bool isSeparator(char c) { return std::string_view(kSeparators).find(c) != std::string_view::npos; }
+
+// Windows takes a name in any case.
+bool sameName(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  return platform::sameCaseAside(a, b);
+#else
+  return a == b;
+#endif
 }
 
-std::optional<fs::path> childCaseAside(const fs::path& directory, std::string_view part) {
-  std::error_code error;
-  fs::path exact = directory / std::string(part);
-  if (fs::exists(exact, error)) return exact;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    if (sameCaseAside(it->path().filename().string(), part)) return it->path();
+std::string_view lastPart(std::string_view path) {
+  const auto split = path.find_last_of(kSeparators);
+  return split == std::string_view::npos ? path : path.substr(split + 1);
+}
+
+// The entry of a host directory spelt as the part, else the first whose letters match it case aside.
+std::optional<std::string> childCaseAside(platform::FileInspector& host, const std::string& directory,
+                                          std::string_view part) {
+  auto listed = host.listHost(directory);
+  if (!listed.ok()) return std::nullopt;
+  for (const auto& path : listed.value()) {
+    if (lastPart(path) == part) return path;
+  }
+  for (const auto& path : listed.value()) {
+    if (platform::sameCaseAside(lastPart(path), part)) return path;
   }
   return std::nullopt;
 }
 
+std::string realPathOf(platform::FileInspector& host, const std::string& path) {
+  auto facts = host.describeHost(path);
+  return facts.ok() && !facts.value().realPath.empty() ? facts.value().realPath : path;
+}
+
 }  // namespace
 
-HostEntry hostEntry(const std::string& hostPath) {
+HostEntry hostEntry(platform::FileInspector& host, const std::string& hostPath) {
   HostEntry entry;
   if (hostPath.empty()) return entry;
-  std::error_code error;
-  const fs::file_status own = fs::symlink_status(hostPath, error);
-  if (error) return entry;
-  entry.link = fs::is_symlink(own);
-  const fs::file_status led = fs::status(hostPath, error);
-  if (error) {
-    entry.loops = error == std::errc::too_many_symbolic_link_levels;
-    return entry;
-  }
-  entry.pipe = fs::is_fifo(led);
-  if (entry.link) {
-    fs::path target = fs::canonical(hostPath, error);
-    if (!error) entry.leadsTo = target.string();
-  }
+  auto facts = host.describeHost(hostPath);
+  if (!facts.ok()) return entry;
+  entry.link = facts.value().link;
+  entry.loops = facts.value().loops;
+  entry.pipe = facts.value().pipe;
+  if (entry.link && facts.value().exists) entry.leadsTo = facts.value().realPath;
   return entry;
 }
 
-bool liesIn(const std::string& path, const std::string& directory) {
-  // An empty path makes some libraries throw even where an error code is given.
+bool liesIn(platform::FileInspector& host, const std::string& path, const std::string& directory) {
   if (path.empty() || directory.empty()) return false;
-  std::error_code error;
-  const fs::path where = fs::weakly_canonical(path, error);
-  if (error) return false;
-  const fs::path root = fs::weakly_canonical(directory, error);
-  if (error) return false;
-  // Windows takes a folder's name in any case.
-  auto [rootEnd, whereAt] = std::mismatch(root.begin(), root.end(), where.begin(), where.end(),
-                                          [](const fs::path& a, const fs::path& b) {
-#ifdef _WIN32
-                                            return sameCaseAside(a.string(), b.string());
-#else
-                                            return a == b;
-#endif
-                                          });
-  // A trailing separator leaves an empty last part.
-  return rootEnd == root.end() || (std::next(rootEnd) == root.end() && rootEnd->empty());
+  const std::string where = realPathOf(host, path);
+  std::string root = realPathOf(host, directory);
+  while (root.size() > 1 && isSeparator(root.back())) root.pop_back();
+  if (where.size() < root.size() || !sameName(std::string_view(where).substr(0, root.size()), root)) return false;
+  return where.size() == root.size() || isSeparator(where[root.size()]) || isSeparator(root.back());
 }
 
-std::optional<std::string> findBelow(const std::string& root, std::string_view dosParts) {
-  fs::path at(root);
+std::optional<std::string> findBelow(platform::FileInspector& host, const std::string& root,
+                                     std::string_view dosParts) {
+  std::string at = root;
   std::size_t start = 0;
   while (start < dosParts.size()) {
     auto end = dosParts.find('\\', start);
     if (end == std::string_view::npos) end = dosParts.size();
     if (end > start) {
-      auto child = childCaseAside(at, dosParts.substr(start, end - start));
+      auto child = childCaseAside(host, at, dosParts.substr(start, end - start));
       if (!child) return std::nullopt;
       at = *child;
     }
     start = end + 1;
   }
-  return at.string();
+  return at;
 }
 
-std::optional<std::string> directoryCaseAside(const std::string& hostPath) {
-  const fs::path given(hostPath);
-  if (!given.has_root_path()) return std::nullopt;
-  fs::path at = given.root_path();
-  for (const auto& part : given.relative_path()) {
-    if (part.empty()) continue;
-    auto child = childCaseAside(at, part.string());
-    if (!child) return std::nullopt;
-    at = *child;
+std::optional<std::string> directoryCaseAside(platform::FileInspector& host, const std::string& hostPath) {
+  std::size_t rootEnd = 0;
+  if (!hostPath.empty() && isSeparator(hostPath[0])) {
+    rootEnd = 1;
+  } else if (hostPath.size() >= 3 && hostPath[1] == ':' && isSeparator(hostPath[2])) {
+    rootEnd = 3;
+  } else {
+    return std::nullopt;
   }
-  std::error_code error;
-  if (!fs::is_directory(at, error)) return std::nullopt;
-  return at.string();
-}
-
-std::optional<std::uint64_t> freeBytes(const std::string& directory) {
-  if (directory.empty()) return std::nullopt;
-  std::error_code error;
-  const fs::space_info space = fs::space(directory, error);
-  if (error || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
-  return static_cast<std::uint64_t>(space.available);
+  std::string at = hostPath.substr(0, rootEnd);
+  std::size_t start = rootEnd;
+  while (start < hostPath.size()) {
+    auto end = hostPath.find_first_of(kSeparators, start);
+    if (end == std::string::npos) end = hostPath.size();
+    if (end > start) {
+      auto child = childCaseAside(host, at, std::string_view(hostPath).substr(start, end - start));
+      if (!child) return std::nullopt;
+      at = *child;
+    }
+    start = end + 1;
+  }
+  auto facts = host.describeHost(at);
+  if (!facts.ok() || !facts.value().directory) return std::nullopt;
+  return at;
 }
 
 std::string hostParentOf(const std::string& hostPath) {
-  const fs::path parent = fs::path(hostPath).parent_path();
-  return parent.empty() ? hostPath : parent.string();
+  const auto split = hostPath.find_last_of(kSeparators);
+  if (split == std::string::npos) return hostPath;
+  const std::size_t rootEnd = hostPath.size() >= 3 && hostPath[1] == ':' && isSeparator(hostPath[2]) ? 3
+                              : isSeparator(hostPath[0])                                              ? 1
+                                                                                                      : 0;
+  if (split < rootEnd) return hostPath.substr(0, rootEnd);
+  return hostPath.substr(0, split);
 }
 
 }  // namespace tiercopy::check

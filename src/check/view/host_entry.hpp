@@ -1,13 +1,15 @@
 // What the host itself says of an entry, beyond the facts a run's file
 // services give: whether it is a link, where the link leads, whether it is a
-// pipe. Used to name a cause and to warn of files that lie elsewhere; a run
-// never asks this.
+// pipe, and where host paths lie. Used to name a cause and to warn of files
+// that lie elsewhere; a run never asks this. Every answer comes from the
+// host's file facts.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_inspector.hpp"
 
 namespace tiercopy::check {
 
@@ -18,21 +20,19 @@ struct HostEntry {
   std::optional<std::string> leadsTo;  // where a link ends up, when it ends anywhere
 };
 
-HostEntry hostEntry(const std::string& hostPath);
+HostEntry hostEntry(platform::FileInspector& host, const std::string& hostPath);
 
 // Whether path, followed through links, lies in directory or below it.
-bool liesIn(const std::string& path, const std::string& directory);
+bool liesIn(platform::FileInspector& host, const std::string& path, const std::string& directory);
 
 // The host path of a DOS path's parts (without drive) below a host directory,
 // each part found as a run finds it, case aside; nothing when one is missing.
-std::optional<std::string> findBelow(const std::string& root, std::string_view dosParts);
+std::optional<std::string> findBelow(platform::FileInspector& host, const std::string& root,
+                                     std::string_view dosParts);
 
 // The host directory a path names when its letters are taken without regard
 // to case, part by part from the root; nothing when none is there.
-std::optional<std::string> directoryCaseAside(const std::string& hostPath);
-
-// The bytes the disk of a host directory has free for this process; nothing when the host does not say.
-std::optional<std::uint64_t> freeBytes(const std::string& directory);
+std::optional<std::string> directoryCaseAside(platform::FileInspector& host, const std::string& hostPath);
 
 // The host directory that holds a host path, "/" for the root; the path itself when it has none.
 std::string hostParentOf(const std::string& hostPath);

@@ -45,6 +45,12 @@ class InspectableFilesOver : public InspectableFiles {
     return below_.findFiles(directory, pattern);
   }
   platform::Result<platform::FileFacts> describe(const std::string& path) override { return below_.describe(path); }
+  platform::Result<platform::FileFacts> describeHost(const std::string& hostPath) override {
+    return below_.describeHost(hostPath);
+  }
+  platform::Result<std::vector<std::string>> listHost(const std::string& hostDirectory) override {
+    return below_.listHost(hostDirectory);
+  }
 
  protected:
   InspectableFiles& below_;

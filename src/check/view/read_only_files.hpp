@@ -37,6 +37,12 @@ class ReadOnlyFiles : public InspectableFiles {
     return host_.findFiles(directory, pattern);
   }
   platform::Result<platform::FileFacts> describe(const std::string& path) override { return facts_.describe(path); }
+  platform::Result<platform::FileFacts> describeHost(const std::string& hostPath) override {
+    return facts_.describeHost(hostPath);
+  }
+  platform::Result<std::vector<std::string>> listHost(const std::string& hostDirectory) override {
+    return facts_.listHost(hostDirectory);
+  }
 
  private:
   platform::Files& host_;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ascii.hpp"
 #include "platform/platform.hpp"
@@ -83,5 +84,8 @@ class HostTree {
   // Whether an entry's host name is the DOS component itself.
   virtual bool isExactName(std::string_view name, std::string_view component) = 0;
 };
+
+// The host paths of a folder's entries, in the host's order.
+Result<std::vector<std::string>> entryPaths(HostTree& tree, const std::string& directory);
 
 }  // namespace tiercopy::platform

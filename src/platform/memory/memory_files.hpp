@@ -6,6 +6,9 @@
 // when first needed, and every create, write, cut and delete stays here.
 // What only the host can tell (a link, a pipe, free room, a refusal) comes
 // from its file facts, so an open or delete here meets what it would there.
+// Over a host it reads each file up to a bound, so that a run on it answers
+// quickly however large the host's files are, and afterwards it tells what
+// that run would have changed on the host.
 #pragma once
 
 #include <cstddef>
@@ -52,8 +55,30 @@ class MemoryFiles : public Files, public FileInspector {
   void setCurrentDirectoryUnreadable() { workingDirectory_.reset(); }
 
   std::size_t openHandles() const { return handles_.size(); }
-  // One line per call: "open C:\NODE\X rw create", "read C:\NODE\X", ...
-  const std::vector<std::string>& calls() const { return calls_; }
+
+  // Bytes of one host file read at the most; past them it ends.
+  static constexpr std::uint32_t kReadBound = 4u << 20;
+  // Host paths of the files whose reads reached the bound, in the order they did.
+  const std::vector<std::string>& boundedFiles() const { return bounded_; }
+
+  enum class ChangeKind { Created, Written, Deleted };
+  struct Change {
+    ChangeKind kind;
+    std::string dosName;  // the name first used for it
+    std::string hostPath;  // the DOS name itself with no host below
+    std::uint32_t size;  // afterwards; for a deleted file, before
+    bool replaced = false;  // a Written file that was deleted first
+  };
+  // What the host would hold differently, in the order the files were first opened or deleted.
+  std::vector<Change> changes() const;
+
+  // Every open, delete and search asked for, in order, with what it met.
+  struct Call {
+    std::string what;  // "open for reading", "open for writing", "create", "delete", "search"
+    std::string dosName;
+    std::optional<Cause> refused;
+  };
+  const std::vector<Call>& journal() const { return journal_; }
 
   std::optional<char> currentDrive() override;
   std::optional<std::string> currentDirectory(char drive) override;
@@ -69,6 +94,10 @@ class MemoryFiles : public Files, public FileInspector {
   Result<std::vector<std::string>> findFiles(const std::string& directory, const std::string& pattern) override;
   // The host path is the DOS name itself; there are no owners or modes.
   Result<FileFacts> describe(const std::string& path) override;
+  // Over a host, the host's own facts and entries, as they were before any
+  // change here; alone, a host path is a DOS name.
+  Result<FileFacts> describeHost(const std::string& hostPath) override;
+  Result<std::vector<std::string>> listHost(const std::string& hostDirectory) override;
 
  private:
   struct File {
@@ -84,6 +113,17 @@ class MemoryFiles : public Files, public FileInspector {
     bool pipe = false;
     bool link = false;  // the host's link stands at the name: nothing writes through it
     bool unlisted = false;  // hidden or system: a search passes it by
+    bool otherNames = false;  // the host's file has a name besides this one
+    std::uint32_t hostBytesRead = 0;
+  };
+  // A file as it was when first opened or deleted, and what became of it.
+  struct Touched {
+    std::string dosName;
+    std::string hostPath;
+    bool existed = false;
+    std::uint32_t size = 0;
+    bool written = false;
+    bool deleted = false;
   };
   struct OpenFile {
     std::string path;
@@ -94,7 +134,15 @@ class MemoryFiles : public Files, public FileInspector {
   std::size_t diskUsed() const;
   // Asks the host once of a name and of the folders above it.
   void learn(const std::string& path);
+  // The name a file is kept under: the first that led to its host file.
+  const std::string& keyOf(const std::string& path);
+  Touched& touch(const std::string& key);
+  Result<Opened> openFile(const std::string& path, Access access, Sharing sharing, Disposition disposition);
+  Result<void> removeFile(const std::string& path);
+  Result<std::vector<std::string>> findNames(const std::string& directory, const std::string& pattern);
   void holdBytes(File& file, OpenFile& open);
+  Result<std::size_t> readHost(File& file, const std::string& key, Handle handle, std::uint32_t offset,
+                               std::uint8_t* buffer, std::size_t count, bool respectLocks);
   WriteOutcome writeOnHostDisk(File& file, const std::string& path, std::uint32_t offset, const std::uint8_t* bytes,
                                std::size_t count);
   std::uint32_t sizeOf(const File& file) const { return file.onHost ? file.hostSize : static_cast<std::uint32_t>(file.bytes.size()); }
@@ -109,7 +157,13 @@ class MemoryFiles : public Files, public FileInspector {
   std::set<std::string> brokenLinks_;
   // Bytes free on the host's disk of each folder, less what the writes here took.
   std::map<std::string, std::optional<std::uint64_t>> room_;
-  void log(std::string line) { calls_.push_back(std::move(line)); }
+  std::map<std::string, std::string> hostPaths_;  // by key
+  std::map<std::string, std::string> keyOfHost_;  // by host path
+  std::map<std::string, std::string> sameFile_;   // a later name of a host file -> its key
+  std::map<std::string, Touched> touched_;
+  std::vector<std::string> touchOrder_;
+  std::vector<Call> journal_;
+  std::vector<std::string> bounded_;
 
   std::optional<std::string> workingDirectory_;
   std::set<std::string> directories_;
@@ -118,7 +172,6 @@ class MemoryFiles : public Files, public FileInspector {
   Handle nextHandle_ = 1;
   std::size_t handleLimit_ = 0;
   std::size_t diskLimit_ = 0;
-  std::vector<std::string> calls_;
 };
 
 }  // namespace tiercopy::platform::memory

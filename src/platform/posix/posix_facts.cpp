@@ -57,10 +57,31 @@ std::optional<Cause> removalCause(const std::string& parent, const struct stat& 
 Result<FileFacts> PosixFacts::describe(const std::string& path) {
   auto resolved = names_.resolve(path);
   if (!resolved.ok()) return resolved.cause();
+  return factsOf(resolved.value().host, resolved.value().parent());
+}
+
+Result<FileFacts> PosixFacts::describeHost(const std::string& hostPath) {
+  const auto split = hostPath.find_last_of('/', hostPath.size() > 1 ? hostPath.size() - 2 : 0);
+  const std::string parent = split == std::string::npos || split == 0 ? std::string("/") : hostPath.substr(0, split);
+  struct stat folder{};
+  if (::stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return Cause::PathNotFound;
+  return factsOf(hostPath, parent);
+}
+
+Result<std::vector<std::string>> PosixFacts::listHost(const std::string& hostDirectory) {
+  return entryPaths(names_.tree(), hostDirectory);
+}
+
+FileFacts PosixFacts::factsOf(const std::string& hostPath, const std::string& parent) {
   FileFacts facts;
-  facts.hostPath = resolved.value().host;
+  facts.hostPath = hostPath;
   facts.privileged = ::geteuid() == 0;
-  const std::string parent = resolved.value().parent();
+  facts.realPath = canonical(hostPath);
+  if (facts.realPath == hostPath && hostPath != parent) {
+    // Nothing there, or a link that leads nowhere: its folder's links are followed all the same.
+    const std::string folder = canonical(parent);
+    facts.realPath = (folder == "/" ? folder : folder + "/") + hostPath.substr(hostPath.find_last_of('/') + 1);
+  }
   struct statvfs disk{};
   const bool diskKnown = ::statvfs(parent.c_str(), &disk) == 0;
   if (diskKnown) facts.freeBytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;

@@ -12,8 +12,12 @@ class PosixFacts : public FileInspector {
  public:
   explicit PosixFacts(PosixNames& names) : names_(names) {}
   Result<FileFacts> describe(const std::string& path) override;
+  Result<FileFacts> describeHost(const std::string& hostPath) override;
+  Result<std::vector<std::string>> listHost(const std::string& hostDirectory) override;
 
  private:
+  // The facts of a host path in a folder.
+  FileFacts factsOf(const std::string& hostPath, const std::string& parent);
   PosixNames& names_;
 };
 

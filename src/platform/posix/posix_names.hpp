@@ -28,6 +28,7 @@ class PosixNames {
 
   DriveMap& drives() { return drives_; }
   NameResolver& resolver() { return resolver_; }
+  PosixTree& tree() { return tree_; }
 
   // Checked: by the rules, every component looked up; otherwise the exact
   // spelling below the directories already found, which wins whenever it

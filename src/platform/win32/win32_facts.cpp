@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win32/system_error_cause.hpp"
+#include "platform/win32/wide_text.hpp"
 #include "platform/win32/win32_tree.hpp"
 
 namespace tiercopy::platform::win32 {
@@ -10,13 +11,37 @@ namespace tiercopy::platform::win32 {
 Result<FileFacts> Win32Facts::describe(const std::string& path) {
   auto resolved = names_.resolve(path);
   if (!resolved.ok()) return resolved.cause();
+  return factsOf(resolved.value().path(), resolved.value().exists);
+}
+
+Result<FileFacts> Win32Facts::describeHost(const std::string& hostPath) {
+  const std::string full = utf8FromWide(fullPath(wideFromUtf8(hostPath)));
+  const auto split = full.find_last_of("\\/");
+  if (split != std::string::npos && split + 1 < full.size()) {
+    const std::string folder = full.substr(0, split == 2 ? 3 : split);
+    const DWORD attributes = ::GetFileAttributesW(extended(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return Cause::PathNotFound;
+  }
+  return factsOf(full, true);
+}
+
+Result<std::vector<std::string>> Win32Facts::listHost(const std::string& hostDirectory) {
+  return entryPaths(names_.tree(), hostDirectory);
+}
+
+FileFacts Win32Facts::factsOf(const std::string& hostPath, bool exists) {
   FileFacts facts;
-  facts.hostPath = resolved.value().path();
+  facts.hostPath = hostPath;
+  facts.realPath = finalPathOf(hostPath);
+  if (const auto split = hostPath.find_last_of("\\/"); facts.realPath == hostPath && split != std::string::npos) {
+    // Nothing there to open: the links of its folder are followed all the same.
+    facts.realPath = names_.tree().join(finalPathOf(hostPath.substr(0, split == 2 ? 3 : split)), hostPath.substr(split + 1));
+  }
   ULARGE_INTEGER free{};
   const std::string folder = facts.hostPath.substr(0, facts.hostPath.find_last_of("\\/") + 1);
   if (::GetDiskFreeSpaceExW(extended(folder).c_str(), &free, nullptr, nullptr)) facts.freeBytes = free.QuadPart;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!resolved.value().exists ||
+  if (!exists ||
       !::GetFileAttributesExW(extended(facts.hostPath).c_str(), GetFileExInfoStandard, &data)) {
     // A missing file is created in its directory unless that is read-only
     // to this process; only a try would tell, and a try changes the node.

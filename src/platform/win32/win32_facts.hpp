@@ -13,8 +13,12 @@ class Win32Facts : public FileInspector {
  public:
   explicit Win32Facts(Win32Names& names) : names_(names) {}
   Result<FileFacts> describe(const std::string& path) override;
+  Result<FileFacts> describeHost(const std::string& hostPath) override;
+  Result<std::vector<std::string>> listHost(const std::string& hostDirectory) override;
 
  private:
+  // The facts of a host path; exists: whether an entry may be there at all.
+  FileFacts factsOf(const std::string& hostPath, bool exists);
   Win32Names& names_;
 };
 

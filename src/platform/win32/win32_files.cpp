@@ -40,31 +40,9 @@ Result<Opened> Win32Files::open(const std::string& path, Access access, Sharing 
   return openHost(resolved.value(), access, opensToWrite(access, sharing), disposition == Disposition::Replace);
 }
 
-std::string Win32Files::finalPath(HANDLE handle) {
-  wchar_t buffer[MAX_PATH];
-  const DWORD length = ::GetFinalPathNameByHandleW(handle, buffer, MAX_PATH, FILE_NAME_NORMALIZED);
-  std::wstring path;
-  if (length < MAX_PATH) {
-    path.assign(buffer, length);
-  } else {
-    path.assign(length, L'\0');
-    path.resize(::GetFinalPathNameByHandleW(handle, path.data(), length, FILE_NAME_NORMALIZED));
-  }
-  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return utf8FromWide(L"\\\\" + path.substr(8));
-  if (path.rfind(L"\\\\?\\", 0) == 0) return utf8FromWide(path.substr(4));
-  return utf8FromWide(path);
-}
-
 const std::string& Win32Files::finalDirectory(const std::string& directory) {
   if (auto known = finalDirectories_.find(directory); known != finalDirectories_.end()) return known->second;
-  std::string final = directory;
-  HANDLE handle = ::CreateFileW(extended(directory).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    if (std::string got = finalPath(handle); !got.empty()) final = std::move(got);
-    ::CloseHandle(handle);
-  }
-  return finalDirectories_[directory] = std::move(final);
+  return finalDirectories_[directory] = finalPathOf(directory);
 }
 
 namespace {

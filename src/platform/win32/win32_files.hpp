@@ -50,8 +50,6 @@ class Win32Files : public Files {
   bool reachedThroughLink(void* file, const std::string& directory, const std::string& name);
   // Whether an open handle's file lies on a mapped drive.
   bool onMappedDrive(void* file);
-  // Where a handle's file is, as the system names it after every link.
-  static std::string finalPath(void* handle);
   // The same for a host folder, asked once.
   const std::string& finalDirectory(const std::string& directory);
 

@@ -55,6 +55,32 @@ std::wstring fullPath(const std::wstring& path) {
   return full;
 }
 
+std::string finalPath(void* handle) {
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = ::GetFinalPathNameByHandleW(handle, buffer, MAX_PATH, FILE_NAME_NORMALIZED);
+  std::wstring path;
+  if (length < MAX_PATH) {
+    path.assign(buffer, length);
+  } else {
+    path.assign(length, L'\0');
+    path.resize(::GetFinalPathNameByHandleW(handle, path.data(), length, FILE_NAME_NORMALIZED));
+  }
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return utf8FromWide(L"\\\\" + path.substr(8));
+  if (path.rfind(L"\\\\?\\", 0) == 0) return utf8FromWide(path.substr(4));
+  return utf8FromWide(path);
+}
+
+std::string finalPathOf(const std::string& path) {
+  HANDLE handle = ::CreateFileW(extended(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  std::string final;
+  if (handle != INVALID_HANDLE_VALUE) {
+    final = finalPath(handle);
+    ::CloseHandle(handle);
+  }
+  return final.empty() ? path : final;
+}
+
 std::optional<std::string> Win32Tree::mappedRoot(const std::string& folder) {
   const std::string root = utf8FromWide(fullPath(wideFromUtf8(folder)));
   if (kindOfAttributes(attributesOf(root)) != EntryKind::Directory) return std::nullopt;

@@ -43,5 +43,9 @@ std::wstring extended(const std::string& path);
 // A full host path without the \\?\ form and without a trailing backslash
 // (except at a drive root).
 std::wstring fullPath(const std::wstring& path);
+// Where a handle's file is, as the system names it after every link.
+std::string finalPath(void* handle);
+// The same for a host path, opened for nothing; the full path itself when it cannot be opened.
+std::string finalPathOf(const std::string& path);
 
 }  // namespace tiercopy::platform::win32
