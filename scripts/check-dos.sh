@@ -9,7 +9,8 @@
 # node whose fixture holds a lock or a mount or a deleted working directory
 # alive is named and left out (a copy has none of them). Last, host links
 # under the mounted folder, which DOSBox follows where the Linux program
-# refuses: the check must foresee TIERCOPY.EXE's number there.
+# refuses, and files DOSBox's user may not read: the check must foresee
+# TIERCOPY.EXE's number there.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/support/checks.sh"
 cd "$(dirname "$0")/.."
@@ -263,7 +264,7 @@ grep -q 'Normal Program Termination' "$work/nl.out" && grep -q 'Error # 53' "$wo
   { echo "a long template name: not as docs/dos.md says" >&2; exit 1; }
 echo "  a template named membertemplate: Linux finds it as MEMBERTE.MPL, DOSBox knows it only as MEMBER~1 (53)"
 
-echo "== host links under the mounted folder"
+echo "== host links and unreadable files under the mounted folder"
 # DOSBox follows a link wherever it leads, for reading, writing and
 # deleting, where the Linux program refuses (75); a link that leads nowhere,
 # or round in a circle, it does not show (53). tiercopy-check --dos must
@@ -303,3 +304,9 @@ link_case "PCBOARD.DAT linked round in a circle" 'rm $n/PCBOARD.DAT && ln -s PCB
 link_case "a security file linked round in a circle" 'ln -s 20 $g/20' 53
 link_case "a previous security file linked round in a circle" \
   'ln -s 20 $g/20 && printf "C:\\\\PCB\\\\GEN\\\\20\r\n" >"$n/$record"' 53
+# A file that DOSBox's user may not read DOSBox reports as missing, where the
+# Linux program, run by that user, is refused it (75).
+link_case "a template that DOSBox's user may not read" 'chmod 200 $g/MEMBER.TXT' 53
+link_case "PCBOARD.DAT that DOSBox's user may not read" 'chmod 200 $n/PCBOARD.DAT' 53
+link_case "a template linked to a file on no drive that DOSBox's user may not read" \
+  'mv $g/MEMBER.TXT $o/MEMBER.TXT && chmod 200 $o/MEMBER.TXT && ln -s $o/MEMBER.TXT $g/MEMBER.TXT' 53

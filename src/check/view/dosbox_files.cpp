@@ -50,7 +50,13 @@ platform::Result<platform::Opened> DosBoxFiles::open(const std::string& path, pl
                                                      platform::Sharing sharing, platform::Disposition disposition) {
   if (auto cause = unseen(path); cause && disposition == platform::Disposition::OpenExisting) return *cause;
   if (disposition == platform::Disposition::OpenExisting && leadsNowhere(path)) return Cause::FileNotFound;
-  return below_.open(path, access, sharing, disposition);
+  auto opened = below_.open(path, access, sharing, disposition);
+  // A file its user may not read DOSBox reports as missing.
+  if (!opened.ok() && opened.cause() == Cause::AccessDenied && access == platform::Access::Read) {
+    auto facts = below_.describe(path);
+    if (facts.ok() && facts.value().regular) return Cause::FileNotFound;
+  }
+  return opened;
 }
 
 platform::Result<void> DosBoxFiles::remove(const std::string& path) {
@@ -88,8 +94,6 @@ platform::Result<platform::FileFacts> DosBoxFiles::describe(const std::string& p
     seen.link = false;
     if (!seen.exists && seen.loops) seen.creating = Cause::FileNotFound;
     seen.loops = false;
-    if (seen.exists && seen.regular && !seen.readOnly && seen.opening == Cause::AccessDenied) seen.opening.reset();
-    if (seen.exists && seen.regular && seen.removing == Cause::AccessDenied && !seen.readOnly) seen.removing.reset();
   }
   // DOSBox run by root writes a file whatever its permissions say.
   if (seen.privileged && seen.readOnly) {

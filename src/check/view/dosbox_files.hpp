@@ -3,7 +3,8 @@
 // short name of its own (MEMBER~1), so a run does not find it under the
 // shape the host program gives it; DOSBox takes no notice of the host's
 // record locks; it follows a link wherever it leads, for reading, writing
-// and deleting, and does not show one that leads nowhere; and DOSBox run by
+// and deleting, and does not show one that leads nowhere; a file it may not
+// read it reports as missing; and DOSBox run by
 // root writes files that have no write permission, so nothing is read-only
 // to it.
 #pragma once
