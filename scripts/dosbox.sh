@@ -90,22 +90,15 @@ CONF
 mkdir -p "$out/.home"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
-  user=${TIERCOPY_DOS_USER:-tiercopy-dos}
-  for try in 1 2 3 4 5; do
-    id "$user" >/dev/null 2>&1 && break
-    useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null || sleep 1
-  done
-  id "$user" >/dev/null 2>&1 || { echo "dosbox.sh: cannot make the user $user" >&2; exit 2; }
+  # shellcheck source=scripts/ordinary_user.sh
+  source "$root/scripts/ordinary_user.sh"
+  user=$(ordinary_user) || { echo "dosbox.sh: no ordinary user to run DOSBox as" >&2; exit 2; }
   given=()  # the folders a configuration of -C mounts
   [ -z "$config" ] || mapfile -t given < <(tr -d '\r' <"$config" | sed -n 's/^mount [A-Za-z] "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p')
   for dir in "$out" "${mounts[@]#*=}" "${given[@]}"; do
     [ -d "$dir" ] || continue
     chown -R "$user" "$dir"
-    above=$(dirname "$(realpath "$dir")")
-    while [ "$above" != / ]; do
-      [ "$(( 0$(stat -c %a "$above") & 1 ))" = 1 ] || chmod o+x "$above"
-      above=$(dirname "$above")
-    done
+    open_way_to "$dir"
   done
   as_user=(runuser -u "$user" --)
 fi

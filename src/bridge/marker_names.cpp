@@ -4,13 +4,7 @@
 
 namespace tiercopy::bridge {
 
-bool sameDosName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (platform::upperAscii(a[i]) != platform::upperAscii(b[i])) return false;
-  }
-  return true;
-}
+bool sameDosName(std::string_view a, std::string_view b) { return platform::sameCaseAside(a, b); }
 
 std::optional<std::string> findDosName(const std::vector<std::string>& names, std::string_view wanted) {
   std::optional<std::string> found;

@@ -1,13 +1,13 @@
 #include "bridge/setting_values.hpp"
 
 #include "bridge/settings.hpp"
+#include "platform/ascii.hpp"
 
 namespace tiercopy::bridge {
 
 std::optional<std::pair<char, std::string>> driveValue(std::string_view text) {
   if (text.size() < 3 || text[1] != '=') return std::nullopt;
-  char letter = text[0];
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  const char letter = platform::upperAscii(text[0]);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return std::make_pair(letter, std::string(text.substr(2)));
 }

@@ -15,7 +15,7 @@
 #include "check/inspect/run_prediction.hpp"
 #include "check/inspect/security_sharing.hpp"
 #include "check/inspect/table_inspection.hpp"
-#include "check/report/cause_first.hpp"
+#include "check/inspect/cause_first.hpp"
 #include "check/report/json_report.hpp"
 #include "check/report/text_report.hpp"
 #include "check/view/dosbox_files.hpp"

@@ -8,6 +8,13 @@ namespace tiercopy::platform {
 
 constexpr char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// A text with its ASCII letters in upper case; any string type with char elements.
+template <class Text>
+Text upperAsciiText(Text text) {
+  for (char& c : text) c = upperAscii(c);
+  return text;
+}
+
 // Whether two names are the same but for the case of their ASCII letters.
 constexpr bool sameCaseAside(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ const BrokenName kBrokenNames[] = {
      },
      true},
 };
+
+void PrintTo(const BrokenName& name, std::ostream* out) { *out << name.what; }
 
 class ReadThrough : public ::testing::TestWithParam<BrokenName> {};
 

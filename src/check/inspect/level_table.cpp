@@ -5,6 +5,7 @@
 
 #include "check/view/host_entry.hpp"
 #include "check/view/stage_trial.hpp"
+#include "platform/ascii.hpp"
 #include "platform/dos_name.hpp"
 #include "runtime/channels/text_input.hpp"
 #include "runtime/channels/text_open.hpp"
@@ -26,11 +27,6 @@ constexpr char kSeparator[] = "\\";
 #else
 constexpr char kSeparator[] = "/";
 #endif
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return text;
-}
 
 // The names of the entries of a host directory.
 std::vector<std::string> hostNames(platform::FileInspector& host, const std::string& directory) {
@@ -212,7 +208,7 @@ class LevelTable {
       const auto shape = platform::shapeComponent(host);
       if (!shape && dosNameFor(host) == dosName) return host;
       // DOSBox shows a name that is not eight-and-three already only by a short name of its own.
-      if (node.program == PredictedProgram::Dos && shape == dosName && upperCase(host) != dosName) return host;
+      if (node.program == PredictedProgram::Dos && shape == dosName && platform::upperAsciiText(host) != dosName) return host;
     }
     return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #include "check/inspect/logon_batch.hpp"
 
+#include "platform/ascii.hpp"
 #include "runtime/values/text.hpp"
 
 namespace tiercopy::check {
@@ -9,11 +10,6 @@ namespace {
 constexpr char kLogonBatch[] = "$$LOGON.BAT";
 constexpr std::uint32_t kBatchRead = 64u << 10;
 constexpr char kDosBoxPath[] = "Z:\\";
-
-std::string upper(std::string text) {
-  for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return text;
-}
 
 // The words of a batch line; a redirection ends the word before it.
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -34,7 +30,7 @@ std::vector<std::string> wordsOf(const std::string& line) {
 
 // The command a line runs, past @, CALL and the loaders that run what follows them.
 std::string commandOf(const std::string& line) {
-  std::string text = upper(std::string(runtime::trimLeadingBlanks(line)));
+  std::string text = platform::upperAsciiText(std::string(runtime::trimLeadingBlanks(line)));
   if (!text.empty() && text[0] == '@') text.erase(0, 1);
   for (const auto& word : wordsOf(text)) {
     if (word == "CALL" || word == "LOADFIX" || word == "LH" || word == "LOADHIGH") continue;
@@ -55,7 +51,7 @@ std::string programName(const std::string& command) {
 
 // A PATH the line sets, when it sets one: PATH=..., PATH ..., SET PATH=...
 std::optional<std::string> pathSet(const std::string& line) {
-  std::string text = upper(std::string(runtime::trimLeadingBlanks(line)));
+  std::string text = platform::upperAsciiText(std::string(runtime::trimLeadingBlanks(line)));
   if (!text.empty() && text[0] == '@') text.erase(0, 1);
   if (text.rfind("SET ", 0) == 0) text = std::string(runtime::trimLeadingBlanks(text.substr(4)));
   if (text.rfind("PATH", 0) != 0 || text.size() == 4) return std::nullopt;

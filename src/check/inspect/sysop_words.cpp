@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "check/view/host_entry.hpp"
+#include "platform/ascii.hpp"
 #include "platform/dos_name.hpp"
 #include "runtime/failures/messages.hpp"
 #include "runtime/values/number_text.hpp"
@@ -173,7 +174,7 @@ std::string dosNameFor(std::string_view hostName) {
   std::string kept;
   for (unsigned char c : hostName) {
     if (c > 0x20 && c < 0x7F && !platform::isForbiddenNameByte(c) && c != '\\' && c != '/') {
-      kept += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      kept += platform::upperAscii(static_cast<char>(c));
     }
   }
   const auto point = kept.rfind('.');

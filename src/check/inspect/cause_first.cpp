@@ -1,4 +1,4 @@
-#include "check/report/cause_first.hpp"
+#include "check/inspect/cause_first.hpp"
 
 #include <functional>
 
