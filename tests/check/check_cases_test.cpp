@@ -317,6 +317,15 @@ TEST(CheckForDos, AFifoIsADangerAndTheBatchMustFindTheProgram) {
   EXPECT_NE(runCheck(dir.path(), {"--dos"}, nodeEnvironment()).output.find("is a FIFO: DOSBox opens it"),
             std::string::npos);
   ::unlink(dir.file("SEC/50").c_str());
+  // A link to nothing DOSBox does not show: the run's number is DOSBox's.
+  ::unlink(dir.file("SEC/MEMBER.TXT").c_str());
+  ASSERT_EQ(::symlink(dir.file("NOWHERE").c_str(), dir.file("SEC/MEMBER.TXT").c_str()), 0);
+  CheckRun nowhere = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());
+  EXPECT_NE(nowhere.output.find("is a link to nothing: DOSBox does not show it"), std::string::npos)
+      << nowhere.output;
+  EXPECT_EQ(jsonNumber(jsonRun(nowhere.output), "error"), "53");
+  ::unlink(dir.file("SEC/MEMBER.TXT").c_str());
+  dir.write("SEC/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
 
   dir.write("$$LOGON.BAT", "@ECHO OFF\r\nTIERCOPY < NUL\r\n");
   CheckRun missing = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());
