@@ -52,6 +52,14 @@ void inspectDosMemory(NodeKnowledge& node, const Prediction& prediction, Section
                     prediction.errorNumber,
                     "make the long lines and names of the node's files shorter: one text of up to 32,766 bytes "
                     "held alone fits, two of more than about 17,700 bytes each at once do not");
+  } else if (prediction.dosHeapRefused && prediction.fatalNumber == OutOfMemory) {
+    section.problem("TIERCOPY.EXE",
+                    "its heap, " + byteCount(kDosHeapBytes) + " of its 64 KiB data segment, has no room left for "
+                        "the error trap to log " + errorWords(prediction.errorNumber) + ": a run in DOS shows the "
+                        "fatal report of " + errorWords(OutOfMemory) + " and logs nothing",
+                    0,
+                    "make the long lines and names of the node's files shorter: one text of up to 32,766 bytes "
+                    "held alone fits, two of more than about 17,700 bytes each at once do not");
   } else if (prediction.dosHeapEnded) {
     section.problem("TIERCOPY.EXE",
                     "its heap, " + byteCount(kDosHeapBytes) + " of its 64 KiB data segment, runs out with nothing "
