@@ -1,14 +1,10 @@
 #include "check/inspect/dosbox_dangers.hpp"
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 #include "check/view/host_entry.hpp"
 
 namespace tiercopy::check {
-
-namespace fs = std::filesystem;
 
 void inspectDosBoxDangers(NodeKnowledge& node, Section& section) {
   std::set<std::string> folders{node.nodeHostPath};
@@ -19,9 +15,9 @@ void inspectDosBoxDangers(NodeKnowledge& node, Section& section) {
   for (const auto& [role, path] : node.hostFiles) folders.insert(hostParentOf(path));
   std::set<std::string> told;
   for (const auto& folder : folders) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      const std::string path = it->path().string();
+    auto entries = node.files.listHost(folder);
+    if (!entries.ok()) continue;
+    for (const std::string& path : entries.value()) {
       const HostEntry entry = hostEntry(node.files, path);
       if (!told.insert(path).second || (!entry.link && !entry.pipe)) continue;
       auto role = node.roleOf(path);
