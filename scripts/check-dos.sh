@@ -3,10 +3,14 @@
 # the same console bytes, node files and log lines (apart from the date) on
 # the example node for callers 0 to 6, on every damaged node of the
 # error-table test, where tiercopy-check --dos must also foresee the number
-# of TIERCOPY.EXE, and on lines, fields and texts up to 32,767 bytes long. Where DOS itself decides otherwise, the node is named
-# with the reason and must differ; a node whose fixture holds a lock or a
-# mount or a deleted working directory alive is named and left out (a copy
-# has none of them).
+# of TIERCOPY.EXE, and on lines, fields and texts up to 32,767 bytes long
+# (there the check too, the edge of DOS memory among them). Where DOS itself
+# decides otherwise, the node is named with the reason and must differ; a
+# node whose fixture holds a lock or a mount or a deleted working directory
+# alive is named and left out (a copy has none of them). Last, host links
+# under the mounted folder, which DOSBox follows where the Linux program
+# refuses, and files DOSBox's user may not read: the check must foresee
+# TIERCOPY.EXE's number there.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/support/checks.sh"
 cd "$(dirname "$0")/.."
@@ -166,7 +170,10 @@ echo "== long texts: lines, fields and texts up to 32,767 bytes"
 # on both sides. Where DOS may give 14 (its 64 KiB data segment holds two
 # texts of that size at once, or a line past 32,766 bytes when the store runs
 # out first), a case is named with the reason; every other case gives the
-# same bytes. A case listed for 14 that gives the same bytes is told so.
+# same bytes. A case listed for 14 that gives the same bytes is told so; one
+# that gives 7 (a name being normalised finds no room), or the fatal report
+# of 7 (the trap finds no room to log), is by the rule too. On every case
+# tiercopy-check --dos must foresee the numbers of TIERCOPY.EXE.
 bytes() { head -c "$1" /dev/zero | tr '\0' "$2"; }
 dat_line() {  # number text: line number of PCBOARD.DAT
   awk -v k="$1" -v p="$2" 'NR == k { printf "%s\r\n", p; next } { print }' "$n/PCBOARD.DAT" >"$n/DAT.NEW"
@@ -183,7 +190,18 @@ long_case() {  # name setup [reason for a 14 on DOS]
     eval "$setup"
   done
   run_linux "$work/tl/C/PCB/NODE1" "$work/tl.out" "TIERCOPY_DRIVE_C=$work/tl/C"
+  # What tiercopy-check --dos says TIERCOPY.EXE ends with, the limits of its heap included.
+  local predicted shown
+  # Its error number and that of a fatal report (7 when the trap has no memory left to log).
+  predicted=$(cd "$work/td/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$work/td/C" "$check" --dos --json 2>/dev/null |
+    sed -n 's/^  "run": {.*"error": \([0-9]*\), "fatal": \([0-9]*\).*/\1 \2/p') || true
   run_dos "$work/td/C" 'C:\PCB\NODE1' "$work/td.out"
+  shown=$(tr -d '\r' <"$work/td.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1)
+  local fatal=0
+  if grep -q '^Out of memory in line ' <(tr -d '\r' <"$work/td.out"); then fatal=7
+  elif grep -q ' in module TIERCOPY at address ' <(tr -d '\r' <"$work/td.out"); then fatal=other; fi
+  [ "${predicted:-none}" = "${shown:-0} $fatal" ] ||
+    { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0} $fatal" >&2; exit 1; }
   undated "$work/tl/C/PCB/NODE1" && undated "$work/td/C/PCB/NODE1"
   local linux
   linux=$(tr -d '\r' <"$work/tl.out" | sed -n 's/^Error # \([0-9]*\) $/error \1/p')
@@ -191,8 +209,8 @@ long_case() {  # name setup [reason for a 14 on DOS]
   if same "$work/tl" "$work/td"; then
     echo "  the same bytes: $name ($linux)"
     [ -z "$reason" ] || echo "    (listed for 14 on DOS, $reason: DOS had room)"
-  elif [ -n "$reason" ] && grep -q '^Error # 14 ' <(tr -d '\r' <"$work/td.out"); then
-    echo "  14 on DOS by the rule: $name ($reason; Linux: $linux)"
+  elif [ -n "$reason" ] && grep -qE '^(Error # (7|14) |Out of memory in line )' <(tr -d '\r' <"$work/td.out"); then
+    echo "  out of memory on DOS by the rule: $name (error $shown, fatal $fatal; $reason; Linux: $linux)"
   else
     diff "$work/tl.out" "$work/td.out" || true
     echo "$name: TIERCOPY.EXE differs from the Linux program" >&2
@@ -213,6 +231,13 @@ for length in 16384 32766 32767; do
 done
 long_case "a template of LF lines, 19,140 bytes" \
   'for i in $(seq 1 330); do printf "line %04d of a template with LF line ends, quite long ...\n" "$i"; done >$g/MEMBER.TXT'
+# Near the edge of the heap: the prefix and a name made from it, with a
+# third block asked for beside them (7 for a name being normalised, 14 for a
+# text). The check's model of the heap must see the same edges.
+for length in 17775 17776 17791 17792; do
+  long_case "line 25 (the prefix) of $length bytes, near the edge of DOS memory" \
+    "dat_line 25 \"\$(bytes $length p)\"" "$two"
+done
 long_case "a prefix of 32,000 bytes joined with a template name of 767" \
   "dat_line 25 \"\$(bytes 32000 p)\"; table \"\$(bytes 767 m),20\"" "$two"
 long_case "a prefix of 32,000 bytes joined with a template name of 768" \
@@ -238,3 +263,50 @@ run_dos "$work/nd/C" 'C:\PCB\NODE1' "$work/nd.out"
 grep -q 'Normal Program Termination' "$work/nl.out" && grep -q 'Error # 53' "$work/nd.out" ||
   { echo "a long template name: not as docs/dos.md says" >&2; exit 1; }
 echo "  a template named membertemplate: Linux finds it as MEMBERTE.MPL, DOSBox knows it only as MEMBER~1 (53)"
+
+echo "== host links and unreadable files under the mounted folder"
+# DOSBox follows a link wherever it leads, for reading, writing and
+# deleting, where the Linux program refuses (75); a link that leads nowhere,
+# or round in a circle, it does not show (53). tiercopy-check --dos must
+# foresee the number of TIERCOPY.EXE on each, judged for the user DOSBox runs as.
+link_case() {  # name setup (in $n the node, $g the security directory, $o a folder on no drive) expected
+  local name=$1 setup=$2 expected=$3 side predicted shown judged=()
+  for side in l d; do
+    rm -rf "$work/k$side" && mkdir -p "$work/k$side/OUT" && cp -R examples/node/. "$work/k$side/"
+    n=$work/k$side/C/PCB/NODE1 g=$work/k$side/C/PCB/GEN o=$work/k$side/OUT
+    eval "$setup"
+  done
+  if [ "$(id -u)" = 0 ]; then
+    chown -R "${TIERCOPY_DOS_USER:-tiercopy-dos}" "$work/kd"
+    judged=(--user "${TIERCOPY_DOS_USER:-tiercopy-dos}")
+  fi
+  predicted=$(cd "$work/kd/C/PCB/NODE1" && TIERCOPY_DRIVE_C="$work/kd/C" "$check" --dos "${judged[@]}" --json 2>/dev/null |
+    sed -n 's/^  "run": {.*"error": \([0-9]*\),.*/\1/p') || true
+  run_dos "$work/kd/C" 'C:\PCB\NODE1' "$work/kd.out"
+  shown=$(tr -d '\r' <"$work/kd.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1)
+  [ "${shown:-0}" = "$expected" ] || { echo "$name: TIERCOPY.EXE in DOSBox ends with ${shown:-0}, not $expected" >&2; exit 1; }
+  [ "${predicted:-none}" = "${shown:-0}" ] ||
+    { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0}" >&2; exit 1; }
+  run_linux "$work/kl/C/PCB/NODE1" "$work/kl.out" "TIERCOPY_DRIVE_C=$work/kl/C"
+  echo "  $name: DOSBox ${shown:-0} as foreseen (Linux: $(tr -d '\r' <"$work/kl.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1))"
+  rm -rf "$work/kl" "$work/kd" "$work/kl.out" "$work/kd.out"
+}
+record='OLDFILE.$$$'
+link_case "a template linked to a file on no drive" \
+  'mv $g/MEMBER.TXT $o/MEMBER.TXT && ln -s $o/MEMBER.TXT $g/MEMBER.TXT' 0
+link_case "a security file linked to a file on no drive" 'echo old >$o/20 && ln -s $o/20 $g/20' 0
+link_case "a security file linked to nothing" 'ln -s $o/NONE $g/20' 0
+link_case "a previous security file linked to a file on no drive" \
+  'echo old >$o/20 && ln -s $o/20 $g/20 && printf "C:\\\\PCB\\\\GEN\\\\20\r\n" >"$n/$record"' 0
+link_case "a template linked to nothing" 'rm $g/MEMBER.TXT && ln -s $o/NONE $g/MEMBER.TXT' 53
+link_case "a template linked round in a circle" 'rm $g/MEMBER.TXT && ln -s MEMBER.TXT $g/MEMBER.TXT' 53
+link_case "PCBOARD.DAT linked round in a circle" 'rm $n/PCBOARD.DAT && ln -s PCBOARD.DAT $n/PCBOARD.DAT' 53
+link_case "a security file linked round in a circle" 'ln -s 20 $g/20' 53
+link_case "a previous security file linked round in a circle" \
+  'ln -s 20 $g/20 && printf "C:\\\\PCB\\\\GEN\\\\20\r\n" >"$n/$record"' 53
+# A file that DOSBox's user may not read DOSBox reports as missing, where the
+# Linux program, run by that user, is refused it (75).
+link_case "a template that DOSBox's user may not read" 'chmod 200 $g/MEMBER.TXT' 53
+link_case "PCBOARD.DAT that DOSBox's user may not read" 'chmod 200 $n/PCBOARD.DAT' 53
+link_case "a template linked to a file on no drive that DOSBox's user may not read" \
+  'mv $g/MEMBER.TXT $o/MEMBER.TXT && chmod 200 $o/MEMBER.TXT && ln -s $o/MEMBER.TXT $g/MEMBER.TXT' 53

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 exe=${TIERCOPY_DOS_BUILD:-$root/build/dos}/TIERCOPY.EXE
 [ -f "$exe" ] || { echo "no $exe (cmake --preset dos && cmake --build --preset dos)" >&2; exit 2; }
-documents=(README.md docs/dos.md docs/errors.tsv man/tiercopy.1 packaging/windows/README.TXT.in)
+documents=(README.md docs/dos.md docs/errors.tsv man/tiercopy.1 packaging/windows/README.TXT.in
+  src/check/inspect/dos_memory.cpp tests/check/check_cases_test.cpp)
 phrase='KiB of conventional memory free'
 
 work=$(mktemp -d /tmp/tcmemXXXX)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "check/inspect/caller_inspection.hpp"
+#include "check/inspect/dos_memory.hpp"
 #include "check/inspect/dosbox_dangers.hpp"
 #include "check/inspect/error_log_inspection.hpp"
 #include "check/inspect/logon_batch.hpp"
@@ -69,7 +70,12 @@ Report checkNode(platform::Platform& platform, platform::FileInspector& facts, c
     inspectErrorLog(node, run);
     inspectOutsideLinks(node, report.prediction, run);
     inspectLogonBatch(node, run);
-    if (options.dos) inspectDosBoxDangers(node, run);
+    if (options.dos) {
+      inspectDosBoxDangers(node, run);
+      Section memory;
+      inspectDosMemory(node, report.prediction, memory);
+      names.findings.insert(names.findings.begin(), memory.findings.begin(), memory.findings.end());
+    }
     if (!options.user && node.node && node.node->privileged) {
       const std::string owner = node.node->owner.substr(0, node.node->owner.find(':'));
       Section top;

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   const std::string shown = error ? given : canonical.string();
   std::fflush(stdout);
   const bool noColour = std::getenv("NO_COLOR") != nullptr;
-  tiercopy::platform::HostOptions host{options.directory, false};
+  tiercopy::platform::HostOptions host{options.directory, false, options.dos};
   return tiercopy::platform::runToolOnHost(
       [&](tiercopy::platform::Platform& platform, tiercopy::platform::FileInspector& facts) {
         return runCheck(platform, facts, options, shown, noColour, kReportCrLf);

@@ -18,6 +18,9 @@ struct HostOptions {
   // A run ignores breaks, closed pipes and file-size signals; a tool that
   // only reads may keep the defaults.
   bool shieldRun = true;
+  // A tool that sees the node as DOSBox does, which follows a link wherever
+  // it leads: a read through a link reaches a file on no drive too.
+  bool linksLeaveTheDrives = false;
 };
 
 using ProgramBody = std::function<int(Platform&)>;

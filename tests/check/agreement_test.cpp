@@ -30,13 +30,14 @@ int errorShown(const std::string& console) {
 }
 
 void expectTheRunAgrees(const NodeDir& dir, const std::string& where, const std::map<std::string, std::string>& checkEnv,
-                        const std::map<std::string, std::string>& runEnv) {
-  CheckRun check = runCheck(where, {"--json"}, checkEnv);
+                        const std::map<std::string, std::string>& runEnv, const BrokenNode* node = nullptr) {
+  CheckRun check = runCheck(where, node != nullptr ? checkArguments(*node, {"--json"}) : std::vector<std::string>{"--json"},
+                            checkEnv);
   const std::string predicted = jsonRun(check.output);
   ASSERT_FALSE(predicted.empty()) << check.output;
   ageFiles(dir.path());
   Snapshot before = snapshot(dir.path());
-  BinaryRun run = runBinary(where, runEnv);
+  BinaryRun run = runBinary(where, runEnv, 0, 0, node != nullptr ? node->userId : -1);
   Difference actual = difference(dir.path(), before, snapshot(dir.path()));
   EXPECT_EQ(jsonNumber(predicted, "error"), std::to_string(errorShown(run.output))) << run.output;
   EXPECT_EQ(sorted(jsonList(predicted, "deletes")), sorted(actual.deleted)) << predicted;
@@ -48,9 +49,10 @@ class BrokenNodeRun : public ::testing::TestWithParam<BrokenNode> {};
 
 TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
-  buildBrokenNode(dir, node);
-  expectTheRunAgrees(dir, nodePath(dir, node), nodeEnvironment(&node, &dir), runEnvironment(dir, node));
+  const auto held = buildBrokenNode(dir, node);
+  expectTheRunAgrees(dir, nodePath(dir, node), nodeEnvironment(&node, &dir), runEnvironment(dir, node), &node);
   // The table's own error numbers are the real run's too; with no DOS name
   // for the node directory, the log cannot be written either.
   if (node.runError != 68) {
@@ -62,29 +64,36 @@ TEST_P(BrokenNodeRun, TheCheckSaysWhatTheRunThenDoes) {
 // mends the node: the real program then completes, and the check finds nothing.
 TEST_P(BrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
-  buildBrokenNode(dir, node);
+  auto held = buildBrokenNode(dir, node);
   const std::string where = nodePath(dir, node);
-  CheckRun check = runCheck(where, {"--json"}, nodeEnvironment(&node, &dir));
+  CheckRun check = runCheck(where, checkArguments(node, {"--json"}), nodeEnvironment(&node, &dir));
   const auto first = firstProblem(check.output);
   ASSERT_TRUE(first.has_value()) << check.output;
   EXPECT_EQ(first->where, node.where) << check.output;
   if (!node.cause.empty()) {
     EXPECT_NE(first->what.find(node.cause), std::string::npos) << first->what;
   }
+#ifdef _WIN32
+  // One mistake, one problem (on POSIX the check's own cases assert it of every node).
+  EXPECT_EQ(jsonNumber(check.output, "problems"), "1") << check.output;
+#endif
   if (!node.mend) return;
   const std::string says = node.mend.says(dir);
   ASSERT_NE(first->fix.find(says), std::string::npos) << first->fix;
   if (node.mend.apply) {
     node.mend.apply(dir);
+  } else if (node.mend.endsHolder) {
+    held.reset();
   } else if (node.mend.env.empty()) {
     ASSERT_EQ(runCommand(where, says), 0) << says;
   }
   BrokenNode mended = node;
   for (const auto& [name, value] : node.mend.env) mended.env[name] = value;
-  CheckRun after = runCheck(where, {"--json"}, nodeEnvironment(&mended, &dir));
+  CheckRun after = runCheck(where, checkArguments(node, {"--json"}), nodeEnvironment(&mended, &dir));
   EXPECT_EQ(jsonNumber(after.output, "problems"), "0") << after.output;
-  BinaryRun run = runBinary(where, runEnvironment(dir, mended));
+  BinaryRun run = runBinary(where, runEnvironment(dir, mended), 0, 0, node.userId);
   EXPECT_NE(run.output.find("Normal Program Termination"), std::string::npos) << run.output;
 }
 

@@ -124,6 +124,25 @@ void expireSubscription(const NodeDir& dir) {
 
 }  // namespace
 
+BrokenNode nodesSharingASecurityDirectory(std::string name, std::string nodeDirectory) {
+  return BrokenNode{std::move(name),
+                    [](const NodeDir& d) {
+                      moveNodeInto(d, "NODE1");
+                      putFile(d, "NODE2/PCBOARD.DAT",
+                              hostConfig(198, {{25, d.dosPath() + "\\NODE1\\SEC\\"}, {29, "USERS"}}));
+                    },
+                    "PCBOARD.DAT line 25", 0, {}, std::move(nodeDirectory)}
+      .because("is also the one of the node in ")
+      .mendedBy([](const NodeDir&) { return "give each node a security directory of its own, with a copy of the "
+                                            "templates, on line 25"; },
+                [](const NodeDir& d) {
+                  for (const char* file : {"VISITOR.TXT", "MEMBER.TXT", "SUPPORT.TXT", "SYSOP.TXT"}) {
+                    putFile(d, std::string("NODE1/OWN/") + file, exampleTemplate(file));
+                  }
+                  writeLine(d, "NODE1/PCBOARD.DAT", 25, "OWN\\");
+                });
+}
+
 // A file in directories that may not be there yet.
 void putFile(const NodeDir& dir, const std::string& name, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
@@ -410,12 +429,7 @@ std::vector<BrokenNode> neutralBrokenNodes() {
        "PCBOARD.DAT line 26", 64},
       {"expired-subscriber", expireSubscription, "users file USERS", 0},
       // nodes side by side
-      {"security-directory-shared",
-       [](const NodeDir& d) {
-         moveNodeInto(d, "NODE1");
-         putFile(d, "NODE2/PCBOARD.DAT", hostConfig(198, {{25, d.dosPath() + "\\NODE1\\SEC\\"}, {29, "USERS"}}));
-       },
-       "PCBOARD.DAT line 25", 0, {}, "NODE1"},
+      nodesSharingASecurityDirectory("security-directory-shared", "NODE1"),
       BrokenNode{"stray-security-file-read-only",
                  [](const NodeDir& d) {
                    d.write("SEC/50", exampleTemplate("SUPPORT.TXT"));
@@ -452,13 +466,22 @@ std::vector<BrokenNode> neutralBrokenNodes() {
   };
 }
 
-void buildBrokenNode(const NodeDir& dir, const BrokenNode& node) {
+std::shared_ptr<void> buildBrokenNode(const NodeDir& dir, const BrokenNode& node) {
   buildExampleNode(dir, 2);
   node.build(dir);
+  return node.holder ? node.holder(dir) : nullptr;
 }
 
 std::string nodePath(const NodeDir& dir, const BrokenNode& node) {
   return node.nodeDirectory.empty() ? dir.path() : dir.file(node.nodeDirectory);
+}
+
+std::vector<std::string> checkArguments(const BrokenNode& node, std::vector<std::string> given) {
+  if (!node.user.empty()) {
+    given.push_back("--user");
+    given.push_back(node.user);
+  }
+  return given;
 }
 
 void PrintTo(const BrokenNode& node, std::ostream* out) { *out << node.name; }

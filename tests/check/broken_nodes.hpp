@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct Mend {
   std::function<void(const NodeDir&)> apply;
   // The environment the node is run in from then on, when the fix is a variable.
   std::map<std::string, std::string> env;
+  // The fix is to close the program that holds a file: the holder ends.
+  bool endsHolder = false;
   explicit operator bool() const { return static_cast<bool>(says); }
 };
 
@@ -42,6 +45,12 @@ struct BrokenNode {
   std::string nodeDirectory;                  // below the fixture's directory, when the node is not the directory itself
   std::string cause;                          // words the first finding's what holds
   Mend mend;                                  // after it, a run completes and the check finds nothing
+  // A second process that holds a file of the built node while it lives.
+  std::function<std::shared_ptr<void>(const NodeDir&)> holder;
+  // The user who runs the node, when not the test's own: the check judges
+  // for them (--user), and the run is theirs (the test needs root).
+  std::string user;
+  int userId = -1;
 
   BrokenNode because(std::string words) && {
     cause = std::move(words);
@@ -50,6 +59,22 @@ struct BrokenNode {
   BrokenNode mendedBy(std::function<std::string(const NodeDir&)> says,
                       std::function<void(const NodeDir&)> apply = {}) && {
     mend = {std::move(says), std::move(apply), {}};
+    return std::move(*this);
+  }
+  // The node is run by this user, whom the check is told of.
+  BrokenNode runBy(std::string who, int id) && {
+    user = std::move(who);
+    userId = id;
+    return std::move(*this);
+  }
+  // Another program holds a file of the node while the check and the run look at it.
+  BrokenNode heldBy(std::function<std::shared_ptr<void>(const NodeDir&)> start) && {
+    holder = std::move(start);
+    return std::move(*this);
+  }
+  // The fix closes that program.
+  BrokenNode mendedByClosingTheHolder(std::function<std::string(const NodeDir&)> says) && {
+    mend = {std::move(says), {}, {}, true};
     return std::move(*this);
   }
   // The fix sets a variable: from then on the node runs with it.
@@ -66,16 +91,25 @@ const std::vector<BrokenNode>& brokenNodes();
 std::vector<BrokenNode> neutralBrokenNodes();
 std::vector<BrokenNode> hostBrokenNodes();  // in the host folder of the tests
 
+// Two nodes side by side, NODE1 and NODE2, with one security directory; the
+// check and the run in NODE1, named as given.
+BrokenNode nodesSharingASecurityDirectory(std::string name, std::string nodeDirectory);
+
 // A file in directories that may not be there yet.
 void putFile(const NodeDir& dir, const std::string& name, const std::string& bytes);
 // The example node moved into a directory below the fixture's own.
 void moveNodeInto(const NodeDir& dir, const std::string& below);
 
-// The example node with the one mistake made.
-void buildBrokenNode(const NodeDir& dir, const BrokenNode& node);
+// The example node with the one mistake made; what it gives back keeps the
+// node's holder, if it has one, holding until it is let go.
+[[nodiscard]] std::shared_ptr<void> buildBrokenNode(const NodeDir& dir, const BrokenNode& node);
 
 // Where the check and the run are started.
 std::string nodePath(const NodeDir& dir, const BrokenNode& node);
+// The check's arguments for the node: those given, and the user who runs it.
+std::vector<std::string> checkArguments(const BrokenNode& node, std::vector<std::string> given = {});
+// Whether this test process can make the node (one run by another user needs root).
+bool canMake(const BrokenNode& node);  // in the host folder of the tests
 
 void PrintTo(const BrokenNode& node, std::ostream* out);
 

@@ -32,15 +32,16 @@ class BrokenNodeCheck : public ::testing::TestWithParam<BrokenNode> {};
 
 TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
-  buildBrokenNode(dir, node);
-  CheckRun text = runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir));
+  const auto held = buildBrokenNode(dir, node);
+  CheckRun text = runCheck(nodePath(dir, node), checkArguments(node), nodeEnvironment(&node, &dir));
   EXPECT_EQ(text.status, 1) << text.output;
   EXPECT_NE(text.output.find("  ! " + node.where), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("fix: "), std::string::npos) << text.output;
   expectFitsTheScreen(text.output);
 
-  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir));
+  CheckRun json = runCheck(nodePath(dir, node), checkArguments(node, {"--json"}), nodeEnvironment(&node, &dir));
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(jsonNumber(json.output, "status"), "1");
   const std::string where = std::regex_replace(node.where, std::regex("\\\\"), "\\\\");
@@ -51,9 +52,10 @@ TEST_P(BrokenNodeCheck, NamesTheFileAndLineAndExitsWithOne) {
 // One mistake, one problem: what follows from it is grouped under it.
 TEST_P(BrokenNodeCheck, OneMistakeIsOneProblem) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
-  buildBrokenNode(dir, node);
-  CheckRun json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir));
+  const auto held = buildBrokenNode(dir, node);
+  CheckRun json = runCheck(nodePath(dir, node), checkArguments(node, {"--json"}), nodeEnvironment(&node, &dir));
   EXPECT_EQ(jsonNumber(json.output, "problems"), "1") << json.output;
 }
 
@@ -66,10 +68,11 @@ std::string asWords(const std::string& text) {
 // follow-ons too, none cut short.
 TEST_P(BrokenNodeCheck, TheTextTellsWhatTheJsonTells) {
   const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
   NodeDir dir;
-  buildBrokenNode(dir, node);
-  const std::string text = asWords(runCheck(nodePath(dir, node), {}, nodeEnvironment(&node, &dir)).output);
-  const std::string json = runCheck(nodePath(dir, node), {"--json"}, nodeEnvironment(&node, &dir)).output;
+  const auto held = buildBrokenNode(dir, node);
+  const std::string text = asWords(runCheck(nodePath(dir, node), checkArguments(node), nodeEnvironment(&node, &dir)).output);
+  const std::string json = runCheck(nodePath(dir, node), checkArguments(node, {"--json"}), nodeEnvironment(&node, &dir)).output;
   const std::regex said("\"(what|fix)\": \"((?:[^\"\\\\]|\\\\.)*)\"");
   for (auto it = std::sregex_iterator(json.begin(), json.end(), said); it != std::sregex_iterator(); ++it) {
     const std::string words = std::regex_replace((*it)[2].str(), std::regex("\\\\(.)"), "$1");
@@ -281,6 +284,32 @@ TEST(CheckForDos, PredictsTheDosProgramWithDosBoxsNamesAndDangers) {
             std::string::npos);
 }
 
+// TIERCOPY.EXE keeps its texts in the heap of its 64 KiB data segment: a
+// prefix and a name made from it of some 17,800 bytes each do not fit there,
+// where the program for this host joins them and fails only at the name.
+TEST(CheckForDos, ForeseesTheDosProgramRunningOutOfMemory) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.writePcboardDat(std::string(17800, 'p'), "USERS");
+  CheckRun host = runCheck(dir.path(), {"--json"}, nodeEnvironment());
+  EXPECT_EQ(jsonNumber(jsonRun(host.output), "error"), "64") << host.output;
+  CheckRun dos = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());
+  EXPECT_EQ(jsonNumber(jsonRun(dos.output), "error"), "14") << dos.output;
+  const auto first = firstProblem(dos.output);
+  ASSERT_TRUE(first) << dos.output;
+  EXPECT_EQ(first->where, "TIERCOPY.EXE");
+  EXPECT_NE(first->what.find("cannot hold what this node gives a run to hold at once"), std::string::npos)
+      << first->what;
+  // Every check for DOS tells the memory a run needs, which no file shows.
+  NodeDir good;
+  buildExampleNode(good, 2);
+  CheckRun told = runCheck(good.path(), {"--dos"}, nodeEnvironment());
+  EXPECT_EQ(told.status, 0) << told.output;
+  EXPECT_NE(asWords(told.output).find("complete with 86 KiB of conventional memory free, as MEM shows it"),
+            std::string::npos)
+      << told.output;
+}
+
 TEST(CheckForDos, AFifoIsADangerAndTheBatchMustFindTheProgram) {
   NodeDir dir;
   buildExampleNode(dir, 2);
@@ -288,6 +317,15 @@ TEST(CheckForDos, AFifoIsADangerAndTheBatchMustFindTheProgram) {
   EXPECT_NE(runCheck(dir.path(), {"--dos"}, nodeEnvironment()).output.find("is a FIFO: DOSBox opens it"),
             std::string::npos);
   ::unlink(dir.file("SEC/50").c_str());
+  // A link to nothing DOSBox does not show: the run's number is DOSBox's.
+  ::unlink(dir.file("SEC/MEMBER.TXT").c_str());
+  ASSERT_EQ(::symlink(dir.file("NOWHERE").c_str(), dir.file("SEC/MEMBER.TXT").c_str()), 0);
+  CheckRun nowhere = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());
+  EXPECT_NE(nowhere.output.find("is a link to nothing: DOSBox does not show it"), std::string::npos)
+      << nowhere.output;
+  EXPECT_EQ(jsonNumber(jsonRun(nowhere.output), "error"), "53");
+  ::unlink(dir.file("SEC/MEMBER.TXT").c_str());
+  dir.write("SEC/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
 
   dir.write("$$LOGON.BAT", "@ECHO OFF\r\nTIERCOPY < NUL\r\n");
   CheckRun missing = runCheck(dir.path(), {"--dos", "--json"}, nodeEnvironment());

@@ -29,6 +29,25 @@ TEST(CheckFixes, AReadOnlyFileIsMadeWritableTheHostsWay) {
 #ifdef _WIN32
 #include "win32/other_process.hpp"
 
+// The check tries the opens and the delete a run would make of a file
+// another program holds, and closes each at once: no byte, attribute or time
+// of any file changes, and every file is still there.
+TEST(CheckFixes, TryingWhatAHolderSharesChangesNothing) {
+  NodeDir dir;
+  buildExampleNode(dir, 2);
+  dir.write("SEC/20", "the last caller's\r\n");
+  dir.write("OLDFILE.$$$", "SEC\\20\r\n");
+  ageFiles(dir.path());
+  const Snapshot before = snapshot(dir.path());
+  {
+    Holder table = Holder::openAgainstWriting(dir.file("TIERCOPY.CFG"));
+    Holder previous = Holder::openAgainstDeleting(dir.file("SEC/20"));
+    CheckRun check = runCheck(dir.path(), {"--json"}, nodeEnvironment());
+    EXPECT_EQ(check.status, 1) << check.output;
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 // A node folder named in another case is the same folder on Windows: it
 // shares its security directory with no one.
 TEST(CheckFixes, ANodeFolderInAnotherCaseIsTheSameFolder) {
@@ -39,18 +58,5 @@ TEST(CheckFixes, ANodeFolderInAnotherCaseIsTheSameFolder) {
   dir.mkdir("NODE1/SEC");
   CheckRun run = runCheck(dir.file("node2"), {}, nodeEnvironment());
   EXPECT_EQ(run.status, 0) << run.output;
-}
-
-// A file another program holds open alone is told as such, and predicted as the run meets it.
-TEST(CheckFixes, AFileHeldOpenByAnotherProgramIsNamed) {
-  NodeDir dir;
-  buildExampleNode(dir, 2);
-  Holder held = Holder::openAlone(dir.file("TIERCOPY.CFG"));
-  CheckRun check = runCheck(dir.path(), {"--json"}, nodeEnvironment());
-  const auto first = firstProblem(check.output);
-  ASSERT_TRUE(first) << check.output;
-  EXPECT_EQ(first->where, "TIERCOPY.CFG");
-  EXPECT_NE(first->what.find("another program holds it open"), std::string::npos) << first->what;
-  EXPECT_EQ(jsonNumber(jsonRun(check.output), "error"), "70");
 }
 #endif

@@ -28,14 +28,19 @@ void expectNothingChanges(const NodeDir& dir, const std::string& node, const std
   EXPECT_TRUE(snapshot(elsewhere.path()).empty());
 }
 
-TEST(CheckChangesNothing, OnEveryBrokenNode) {
-  for (const auto& node : brokenNodes()) {
-    SCOPED_TRACE(node.name);
-    NodeDir dir;
-    buildBrokenNode(dir, node);
-    expectNothingChanges(dir, nodePath(dir, node), nodeEnvironment(&node, &dir));
-  }
+class CheckChangesNothingOn : public ::testing::TestWithParam<BrokenNode> {};
+
+TEST_P(CheckChangesNothingOn, TheBrokenNode) {
+  const BrokenNode& node = GetParam();
+  if (!canMake(node)) GTEST_SKIP() << "a node run by another user needs root";
+  NodeDir dir;
+  const auto held = buildBrokenNode(dir, node);
+  expectNothingChanges(dir, nodePath(dir, node), nodeEnvironment(&node, &dir));
 }
+
+std::string caseName(const ::testing::TestParamInfo<BrokenNode>& info) { return testNameOf(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Sysop, CheckChangesNothingOn, ::testing::ValuesIn(brokenNodes()), caseName);
 
 TEST(CheckChangesNothing, OnTheExampleNodeAndOnAnEmptyDirectory) {
   NodeDir dir;

@@ -47,8 +47,9 @@ std::string dosBelow(char drive, const std::string& root, const std::string& dir
 }  // namespace
 
 BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env, int fileLimit,
-                    std::size_t memoryLimit) {
+                    std::size_t memoryLimit, int userId) {
   if (fileLimit != 0 || memoryLimit != 0) throw std::logic_error("no file or memory limit on DOS");
+  if (userId != -1) throw std::logic_error("no run as another user on DOS");
   std::vector<std::pair<char, std::string>> drives;
   for (const auto& [name, value] : env) {
     const std::string prefix = "TIERCOPY_DRIVE_";

@@ -1,6 +1,7 @@
 #include "support/binary_run.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 namespace tiercopy::testing {
 
 BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env,
-                    int fileLimit, std::size_t memoryLimit) {
+                    int fileLimit, std::size_t memoryLimit, int userId) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   pid_t child = ::fork();
@@ -32,6 +33,10 @@ BinaryRun runBinary(const std::string& directory, const std::map<std::string, st
     if (memoryLimit > 0) {
       rlimit limit{static_cast<rlim_t>(memoryLimit), static_cast<rlim_t>(memoryLimit)};
       ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (userId >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(userId)) != 0 ||
+                        ::setuid(static_cast<uid_t>(userId)) != 0)) {
+      ::_exit(125);
     }
     ::execl(TIERCOPY_BINARY, TIERCOPY_BINARY, static_cast<char*>(nullptr));
     ::_exit(127);

@@ -5,17 +5,30 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "check/broken_nodes.hpp"
+#include "posix/other_process.hpp"
 #include "support/example_node.hpp"
 
 namespace tiercopy::testing {
 
 namespace {
 
+constexpr int kNobody = 65534;
+
 void pipe(const NodeDir& dir, const std::string& name) {
   ::unlink(dir.file(name).c_str());
   ::mkfifo(dir.file(name).c_str(), 0644);
+}
+
+// Every entry of the node given to a user, as an installation made for that user is.
+void giveTo(const NodeDir& dir, int id) {
+  const auto uid = static_cast<uid_t>(id);
+  ::chown(dir.path().c_str(), uid, uid);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    ::lchown(entry.path().c_str(), uid, uid);
+  }
 }
 
 void link(const NodeDir& dir, const std::string& name, const std::string& target) {
@@ -26,6 +39,8 @@ void link(const NodeDir& dir, const std::string& name, const std::string& target
 }  // namespace
 
 std::string hostPathOf(const NodeDir& dir, const std::string& name) { return dir.file(name); }
+
+bool canMake(const BrokenNode& node) { return node.user.empty() || ::geteuid() == 0; }
 
 int runCommand(const std::string& directory, const std::string& command) {
   return std::system(("cd '" + directory + "' && " + command).c_str());
@@ -66,6 +81,23 @@ std::vector<BrokenNode> hostBrokenNodes() {
           .mendedBy([](const NodeDir& d) {
             return "cp --remove-destination " + d.file("ELSEWHERE/MEMBER.TXT") + " " + d.file("NODE1/SEC/MEMBER.TXT");
           }),
+      // Files a run writes, left to root by a copy made as root, while another user runs the node.
+      BrokenNode{"table-owned-by-another-user",
+                 [](const NodeDir& d) {
+                   giveTo(d, kNobody);
+                   ::chown(d.file("TIERCOPY.CFG").c_str(), 0, 0);
+                 },
+                 "TIERCOPY.CFG", 75}
+          .runBy("nobody", kNobody)
+          .because("it belongs to root:root with mode 0644, which nobody may not write")
+          .mendedBy([](const NodeDir& d) { return "chown nobody " + d.file("TIERCOPY.CFG"); }),
+      // Another node, or a backup, holds a lock on the caller's record.
+      BrokenNode{"caller-record-locked", [](const NodeDir&) {}, "users file USERS", 70}
+          .heldBy([](const NodeDir& d) -> std::shared_ptr<void> {
+            return std::make_shared<LockHolder>(d.file("USERS"), 400, 400, true);
+          })
+          .because("another program holds a lock on the caller's record")
+          .mendedByClosingTheHolder([](const NodeDir& d) { return "close the program that holds " + d.file("USERS"); }),
       {"drive-variable-names-no-directory",
        [](const NodeDir&) {},
        "TIERCOPY_DRIVE_D",

@@ -15,9 +15,10 @@ struct BinaryRun {
 };
 
 // fileLimit, when not 0, caps the open files of the program, standard
-// streams included; memoryLimit, when not 0, its address space in bytes
-// (POSIX hosts; elsewhere both must be 0).
+// streams included; memoryLimit, when not 0, its address space in bytes;
+// userId, when not -1, the user (and the group of the same number) it runs
+// as, for a test run by root (POSIX hosts; elsewhere 0, 0 and -1).
 BinaryRun runBinary(const std::string& directory, const std::map<std::string, std::string>& env = {},
-                    int fileLimit = 0, std::size_t memoryLimit = 0);
+                    int fileLimit = 0, std::size_t memoryLimit = 0, int userId = -1);
 
 }  // namespace tiercopy::testing

@@ -1,7 +1,8 @@
 // A second process for the host tests, holding something until its
 // standard input closes:
 //   lock PATH START LENGTH exclusive|shared   a LockFileEx lock on bytes
-//   open PATH                                 the file open, sharing nothing
+//   open PATH [read|readwrite]                the file open for reading, sharing nothing,
+//                                             or only reading, or reading and writing
 //   read PATH                                 writes the file's bytes to stdout
 // It writes "ready" once it holds what it was asked for, or "failed N".
 #include <windows.h>
@@ -47,8 +48,10 @@ int main(int argc, char** argv) {
     waitForEndOfInput();
     return 0;
   }
-  if (command == "open" && argc == 3) {
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (command == "open" && (argc == 3 || argc == 4)) {
+    const std::string shares = argc == 4 ? argv[3] : "";
+    const DWORD sharing = shares == "read" ? FILE_SHARE_READ : shares == "readwrite" ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return failed();
     say("ready\n");
     waitForEndOfInput();
@@ -65,6 +68,6 @@ int main(int argc, char** argv) {
     say(bytes);
     return 0;
   }
-  say("usage: holder lock PATH START LENGTH exclusive|shared | open PATH | read PATH\n");
+  say("usage: holder lock PATH START LENGTH exclusive|shared | open PATH [read|readwrite] | read PATH\n");
   return 2;
 }

@@ -22,4 +22,8 @@ Holder Holder::lock(const std::string& path, std::uint32_t start, std::uint32_t 
 
 Holder Holder::openAlone(const std::string& path) { return Holder::start({"open", path}); }
 
+Holder Holder::openAgainstWriting(const std::string& path) { return Holder::start({"open", path, "read"}); }
+
+Holder Holder::openAgainstDeleting(const std::string& path) { return Holder::start({"open", path, "readwrite"}); }
+
 }  // namespace tiercopy::testing

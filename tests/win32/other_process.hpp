@@ -20,6 +20,10 @@ class Holder {
   static Holder lock(const std::string& path, std::uint32_t start, std::uint32_t length, bool exclusive);
   // The file open for reading with no sharing at all.
   static Holder openAlone(const std::string& path);
+  // The file open for reading, shared for reading alone: nobody else may write it.
+  static Holder openAgainstWriting(const std::string& path);
+  // The file open for reading, shared for reading and writing but not deleting, as most programs open one.
+  static Holder openAgainstDeleting(const std::string& path);
 
  private:
   explicit Holder(std::unique_ptr<ChildProcess> child) : child_(std::move(child)) {}

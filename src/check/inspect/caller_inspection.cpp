@@ -241,13 +241,16 @@ void inspectUsersPath(Section& section, NodeKnowledge& node) {
       });
   if (trial.errorNumber != 0) {
     std::string why = refusalWords(*users.facts, node.user);
+    // A refusal of the read that the file's own facts do not explain is a lock on the record's bytes.
+    const bool locked = why.empty() && trial.errorNumber == errors::PermissionDenied;
+    if (locked) why = "another program holds a lock on the caller's record, which a run cannot read then";
     section.problem(where,
                     (why.empty() ? std::string("a run cannot read the caller's record") : why) + ": a run fails with " +
                         errorWords(trial.errorNumber),
                     trial.errorNumber,
-                    trial.errorNumber == errors::PermissionDenied
-                        ? "another process holds a lock on the caller's record; this usually passes"
-                        : permissionFix(*users.facts, node.user));
+                    locked ? "close the program that holds " + users.facts->hostPath +
+                                 " locked (a backup, an editor); another node's lock lasts only while it reads"
+                           : permissionFix(*users.facts, node.user));
     return;
   }
   if (!node.userRecordNumber || *node.userRecordNumber < 1.0f) return;

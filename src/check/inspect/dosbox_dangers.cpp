@@ -27,9 +27,14 @@ void inspectDosBoxDangers(NodeKnowledge& node, Section& section) {
                         path + " is a FIFO: DOSBox opens it as a file and waits for a writer for good, so a run that "
                                "opens it hangs DOSBox and the node",
                         0, "put a plain file in its place: rm " + path + ", then write the file");
+      } else if (entry.loops || !entry.leadsTo) {
+        section.note(where,
+                     path + (entry.loops ? " is a link that leads round in a circle" : " is a link to nothing") +
+                         ": DOSBox does not show it, so a run finds no file of that name",
+                     "put the file itself in place of the link");
       } else {
         section.note(where,
-                     path + " is a link" + (entry.leadsTo ? " to " + *entry.leadsTo : std::string()) +
+                     path + " is a link to " + *entry.leadsTo +
                          ": DOSBox follows it, for writing too and off the mounted folders, where the program for "
                          "this host refuses",
                      "put the file itself in place of the link");

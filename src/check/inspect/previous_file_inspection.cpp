@@ -110,11 +110,11 @@ Section inspectPreviousFile(NodeKnowledge& node) {
                facts.hostPath + (facts.exists ? " (" + byteCount(facts.size) + ")"
                                               : " (gone already: a run makes it empty and deletes it)"));
   if (cleanUp.errorNumber != 0) {
-    const std::string why = refusalWords(facts, node.user);
+    const std::string why = removalWords(facts, node.user);
     section.problem(where,
                     "a run cannot delete " + *target.normalised + (why.empty() ? "" : " (" + why + ")") +
                         ": it fails with " + errorWords(cleanUp.errorNumber),
-                    cleanUp.errorNumber, facts.exists ? permissionFix(facts, node.user) : kForget);
+                    cleanUp.errorNumber, facts.exists ? removalFix(facts, node.user) : kForget);
     return section;
   }
   if (auto role = node.roleOf(facts.hostPath)) {

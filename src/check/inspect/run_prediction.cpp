@@ -1,6 +1,7 @@
 #include "check/inspect/run_prediction.hpp"
 
 #include "check/view/captured_console.hpp"
+#include "check/view/files_outside_dos_heap.hpp"
 #include "platform/memory/memory_files.hpp"
 #include "control/program.hpp"
 #include "control/run_sequence.hpp"
@@ -36,10 +37,10 @@ std::string stepWords(control::RunStep step) {
 }
 
 // The program's own run on the in-memory disk.
-control::RunEnding runOn(platform::Platform& platform, std::optional<int> level) {
+control::RunEnding runOn(platform::Platform& platform, std::optional<int> level, bool tellNames = true) {
   control::LevelSource source;
   if (level) source.given = static_cast<float>(*level);
-  return control::runProgramTelling(platform, source);
+  return control::runProgramTelling(platform, source, tellNames);
 }
 
 // The run refused at the caller's own security file: that file is the cause, named as line 25 joins it.
@@ -72,9 +73,27 @@ Section predictRun(NodeKnowledge& node, platform::Clock& clock, Prediction& pred
                   {},
                   {}};
   MemoryFiles disk(node.files, node.files);
+  FilesOutsideDosHeap outside(disk);
   CapturedConsole console;
-  platform::Platform platform = capturedPlatform(disk, console, clock);
-  const control::RunEnding ending = runOn(platform, node.askedLevel);
+  platform::Platform platform = capturedPlatform(outside, console, clock);
+  const bool dos = node.program == PredictedProgram::Dos;
+  control::RunEnding ending;
+  {
+    const DosHeapRun heap(dos);
+    ending = runOn(platform, node.askedLevel, !dos);
+    prediction.dosHeapEnded = heap.processEnded();
+    prediction.dosHeapUsed = heap.mostUsed();
+    prediction.dosHeapRefused = heap.refused();
+  }
+  if (dos && ending.errorNumber == 0 && ending.step == control::RunStep::Done) {
+    // TIERCOPY.EXE keeps no copy of the names it made: a second run, on a disk of its own, tells them.
+    MemoryFiles again(node.files, node.files);
+    CapturedConsole unseen;
+    platform::Platform second = capturedPlatform(again, unseen, clock);
+    const control::RunEnding named = runOn(second, node.askedLevel);
+    ending.securityFile = named.securityFile;
+    ending.templatePath = named.templatePath;
+  }
   prediction.forLevel = node.askedLevel;
   prediction.errorNumber = ending.errorNumber;
   prediction.fatalNumber = ending.fatalNumber;

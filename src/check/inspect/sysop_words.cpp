@@ -71,7 +71,7 @@ std::string refusalWords(const platform::FileFacts& facts, const std::string& us
   if (!facts.regular) return facts.pipe ? "it is a pipe, not a file" : "it is not a plain file";
   if (facts.readOnly) return "it is read-only";
   if (facts.opening == platform::Cause::SharingViolation || facts.opening == platform::Cause::LockViolation) {
-    return "another program holds it open and shares it with no one";
+    return "another program holds it open and lets no other program write it";
   }
   if (facts.opening && othersEntry(facts, user)) {
     return "it belongs to " + facts.owner + " with mode " + octal(facts.mode) + ", which " + user + " may not write";
@@ -113,6 +113,20 @@ std::string permissionFix(const platform::FileFacts& facts, const std::string& u
                  : "give the node's account write access to " + facts.hostPath;
   }
   return "check the permissions of " + facts.hostPath;
+}
+
+std::string removalWords(const platform::FileFacts& facts, const std::string& user) {
+  if (facts.removing == platform::Cause::SharingViolation) {
+    return "another program holds it open, and a file held open cannot be deleted";
+  }
+  return refusalWords(facts, user);
+}
+
+std::string removalFix(const platform::FileFacts& facts, const std::string& user) {
+  if (facts.removing == platform::Cause::SharingViolation) {
+    return "close the program that holds " + facts.hostPath + " open (an editor, a backup, another node)";
+  }
+  return permissionFix(facts, user);
 }
 
 std::string asTyped(const std::string& hostPath) {

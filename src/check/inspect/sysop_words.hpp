@@ -25,6 +25,9 @@ std::string errorWords(std::uint16_t number);
 // a file another user owns is given to that user, not made writable.
 std::string refusalWords(const platform::FileFacts& facts, const std::string& user = {});
 std::string permissionFix(const platform::FileFacts& facts, const std::string& user = {});
+// The same for a delete, which a program holding the file open may refuse alone.
+std::string removalWords(const platform::FileFacts& facts, const std::string& user = {});
+std::string removalFix(const platform::FileFacts& facts, const std::string& user = {});
 // A host path as a sysop types it in a command: quoted where the shell
 // would take its characters for something else ($ of OLDFILE.$$$, blanks).
 std::string asTyped(const std::string& hostPath);

@@ -3,6 +3,7 @@
 // number a run would show and the fix.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,11 @@ struct Prediction {
   std::string refusedFile;  // host path
   std::string refusedWhy;   // "it is a directory"
   std::string refusedFix;
+  // For TIERCOPY.EXE: the most its heap held at once, whether it refused a
+  // request, and whether it ran out with nothing left to free.
+  std::size_t dosHeapUsed = 0;
+  bool dosHeapRefused = false;
+  bool dosHeapEnded = false;
 };
 
 struct Report {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "check/view/dos_heap.hpp"
 #include "check/view/inspectable_files.hpp"
 #include "platform/platform.hpp"
 
@@ -22,7 +23,10 @@ class CapturedConsole : public platform::Display, public platform::StdStreams, p
 
   bool stdoutIsConsole() override { return false; }
   bool stdinIsConsole() override { return false; }
-  void writeStdout(std::string_view bytes) override { output_.append(bytes); }
+  void writeStdout(std::string_view bytes) override {
+    const OutsideDosHeap outside;  // kept by the check, not by the program
+    output_.append(bytes);
+  }
 
   void pause() override {}
   void discardTypeahead() override {}

@@ -41,14 +41,27 @@ std::optional<Cause> DosBoxFiles::unseen(const std::string& path) {
   return std::nullopt;
 }
 
+bool DosBoxFiles::leadsNowhere(const std::string& path) {
+  auto facts = below_.describe(path);
+  return facts.ok() && facts.value().link && !facts.value().exists;
+}
+
 platform::Result<platform::Opened> DosBoxFiles::open(const std::string& path, platform::Access access,
                                                      platform::Sharing sharing, platform::Disposition disposition) {
   if (auto cause = unseen(path); cause && disposition == platform::Disposition::OpenExisting) return *cause;
-  return below_.open(path, access, sharing, disposition);
+  if (disposition == platform::Disposition::OpenExisting && leadsNowhere(path)) return Cause::FileNotFound;
+  auto opened = below_.open(path, access, sharing, disposition);
+  // A file its user may not read DOSBox reports as missing.
+  if (!opened.ok() && opened.cause() == Cause::AccessDenied && access == platform::Access::Read) {
+    auto facts = below_.describe(path);
+    if (facts.ok() && facts.value().regular) return Cause::FileNotFound;
+  }
+  return opened;
 }
 
 platform::Result<void> DosBoxFiles::remove(const std::string& path) {
   if (auto cause = unseen(path)) return *cause;
+  if (leadsNowhere(path)) return Cause::FileNotFound;
   return below_.remove(path);
 }
 
@@ -72,6 +85,15 @@ platform::Result<platform::FileFacts> DosBoxFiles::describe(const std::string& p
     seen = platform::FileFacts{};
     seen.hostPath = facts.value().hostPath;
     return seen;
+  }
+  // DOSBox sees a link as the file it leads to, for writing and deleting
+  // too (a delete takes the link away), and one that leads nowhere not at
+  // all: a create there makes the file at its end, unless it leads round
+  // in a circle, where the create fails as if the directory were missing.
+  if (seen.link) {
+    seen.link = false;
+    if (!seen.exists && seen.loops) seen.creating = Cause::FileNotFound;
+    seen.loops = false;
   }
   // DOSBox run by root writes a file whatever its permissions say.
   if (seen.privileged && seen.readOnly) {

@@ -2,8 +2,11 @@
 // view: DOSBox shows a host name that is no eight-and-three name only by a
 // short name of its own (MEMBER~1), so a run does not find it under the
 // shape the host program gives it; DOSBox takes no notice of the host's
-// record locks; and DOSBox run by root writes files that have no write
-// permission, so nothing is read-only to it.
+// record locks; it follows a link wherever it leads, for reading, writing
+// and deleting, and does not show one that leads nowhere; a file it may not
+// read it reports as missing; and DOSBox run by
+// root writes files that have no write permission, so nothing is read-only
+// to it.
 #pragma once
 
 #include "check/view/inspectable_files.hpp"
@@ -29,6 +32,8 @@ class DosBoxFiles : public InspectableFilesOver {
  private:
   // What DOSBox meets at a DOS path that the host reaches only through a long name's shape.
   std::optional<platform::Cause> unseen(const std::string& path);
+  // A link there leads to nothing, or round in a circle: DOSBox does not show the name.
+  bool leadsNowhere(const std::string& path);
 };
 
 }  // namespace tiercopy::check

@@ -40,6 +40,7 @@ int runToolOnHost(const ToolBody& body, const HostOptions& options) {
     canonical = true;
   }
   posix::PosixFiles files(posix::PosixFiles::drivesFromEnvironment(), workingDirectory, canonical);
+  if (options.linksLeaveTheDrives) files.letLinksLeaveTheDrives();
   posix::PosixFacts facts(files.names());
   posix::PosixStreams streams;
   auto display = posix::TerminalDisplay::forProcess(streams.stdoutIsConsole());

@@ -116,7 +116,7 @@ Result<Opened> PosixFiles::reachThroughLink(const PosixNames::Target& target, in
     return create ? Cause::AccessDenied : causeOf(errno, target.parent());
   }
   // A DOS program reaches only the files of its drives.
-  if (!names_.drives().holds(real)) return Cause::AccessDenied;
+  if (!linksLeaveTheDrives_ && !names_.drives().holds(real)) return Cause::AccessDenied;
   int error = 0;
   const int fd = openHost(real, flags & ~(O_CREAT | O_EXCL), error);
   if (fd < 0) return error == ELOOP ? Cause::AccessDenied : causeOf(error, target.parent());

@@ -20,6 +20,8 @@ class PosixFiles : public Files {
 
   static std::map<char, std::string> drivesFromEnvironment() { return PosixNames::drivesFromEnvironment(); }
   PosixNames& names() { return names_; }
+  // Reads through a link reach a file on no drive too (for a tool that sees the node as DOSBox does).
+  void letLinksLeaveTheDrives() { linksLeaveTheDrives_ = true; }
 
   std::optional<char> currentDrive() override { return names_.drives().currentDrive(); }
   std::optional<std::string> currentDirectory(char drive) override { return names_.drives().currentDirectory(drive); }
@@ -49,6 +51,7 @@ class PosixFiles : public Files {
                                   bool create);
 
   PosixNames names_;
+  bool linksLeaveTheDrives_ = false;
   // What the search of a name with one spelling saw of its one file, for
   // the delete that follows it. The program never changes a file's kind or
   // its write permission, so this holds until the next delete takes it.

@@ -28,6 +28,7 @@ int runToolOnHost(const ToolBody& body, const HostOptions& options) {
   if (options.shieldRun) win32::ignoreBreaks();
   const std::string workingDirectory = options.workingDirectory ? *options.workingDirectory : win32::processDirectory();
   win32::Win32Files files(win32::Win32Files::drivesFromEnvironment(), workingDirectory);
+  if (options.linksLeaveTheDrives) files.letLinksLeaveTheDrives();
   win32::Win32Facts facts(files.names());
   win32::Win32Streams streams;
   auto display = win32::ConsoleDisplay::forProcess(streams.stdoutIsConsole());

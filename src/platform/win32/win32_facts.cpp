@@ -67,18 +67,29 @@ FileFacts Win32Facts::factsOf(const std::string& hostPath, bool exists) {
   }
   // The same refusals as open and remove give.
   if (!facts.regular || facts.readOnly) facts.opening = Cause::AccessDenied;
-  // Another program holding the file open without sharing it refuses a run's
-  // opens; a read shows it without changing anything.
-  if (facts.regular && !facts.opening) {
-    HANDLE probe = ::CreateFileW(extended(facts.hostPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Another program holding the file open refuses a run what it does not
+  // share: an open that reads, one that writes, a delete. Each is tried as
+  // a run would ask for it, shared as a run shares, and closed at once: an
+  // open changes no byte and no time of the file, and nothing is deleted.
+  auto heldAgainst = [&](DWORD access, DWORD sharing) {
+    HANDLE probe = ::CreateFileW(extended(facts.hostPath).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe != INVALID_HANDLE_VALUE) {
       ::CloseHandle(probe);
-    } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
-      facts.opening = Cause::SharingViolation;
+      return false;
     }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  };
+  constexpr DWORD kRunSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  if (facts.regular && !facts.opening &&
+      (heldAgainst(GENERIC_READ, kRunSharing) || heldAgainst(FILE_WRITE_DATA, kRunSharing))) {
+    facts.opening = Cause::SharingViolation;
   }
-  if (facts.directory || facts.readOnly) facts.removing = Cause::AccessDenied;
+  if (facts.directory || facts.readOnly) {
+    facts.removing = Cause::AccessDenied;
+  } else if (facts.regular && heldAgainst(DELETE, kRunSharing | FILE_SHARE_DELETE)) {
+    facts.removing = Cause::SharingViolation;
+  }
   return facts;
 }
 

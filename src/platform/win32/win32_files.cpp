@@ -110,7 +110,7 @@ Result<Opened> Win32Files::openHost(const Win32Names::Resolved& target, Access a
       LARGE_INTEGER size{};
       bool refused = !::GetFileSizeEx(file, &size);
       // No write goes through a link; a read follows one to a file on a mapped drive only.
-      if (!refused && reachedThroughLink(file, target.directory, name)) refused = writes || creation == CREATE_NEW || !onMappedDrive(file);
+      if (!refused && reachedThroughLink(file, target.directory, name)) refused = writes || creation == CREATE_NEW || (!linksLeaveTheDrives_ && !onMappedDrive(file));
       // Given another name since it was found alone: nothing is written to it.
       if (!refused && inPlace) refused = !aloneAtOpen(file);
       if (refused) {

@@ -21,6 +21,8 @@ class Win32Files : public Files {
 
   static std::map<char, std::string> drivesFromEnvironment() { return Win32Names::drivesFromEnvironment(); }
   Win32Names& names() { return names_; }
+  // Reads through a link reach a file on no drive too (for a tool that sees the node as DOSBox does).
+  void letLinksLeaveTheDrives() { linksLeaveTheDrives_ = true; }
 
   std::optional<char> currentDrive() override { return names_.drives().currentDrive(); }
   std::optional<std::string> currentDirectory(char drive) override { return names_.drives().currentDirectory(drive); }
@@ -56,6 +58,7 @@ class Win32Files : public Files {
   std::map<std::string, std::string> finalDirectories_;
 
   Win32Names names_;
+  bool linksLeaveTheDrives_ = false;
 };
 
 }  // namespace tiercopy::platform::win32
