@@ -40,20 +40,17 @@ void* allocate(std::size_t size, bool mayFail) {
   }
   for (;;) {
     if (void* raw = std::malloc(size + kTagRoom)) return made(raw, tag);
+    // A failable request is answered here, so that no handler throws through the check.
+    if (mayFail && tiercopy::platform::failableAllocationWanted()) {
+      if (tiercopy::platform::releaseMemoryReserve()) continue;
+      return nullptr;
+    }
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) {
       if (mayFail) return nullptr;
       throw std::bad_alloc();
     }
-    if (!mayFail) {
-      handler();
-      continue;
-    }
-    try {
-      handler();
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
+    handler();
   }
 }
 
