@@ -203,14 +203,14 @@ long_case() {  # name setup [reason for a 14 on DOS]
   [ "${predicted:-none}" = "${shown:-0} $fatal" ] ||
     { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0} $fatal" >&2; exit 1; }
   undated "$work/tl/C/PCB/NODE1" && undated "$work/td/C/PCB/NODE1"
-  local linux
-  linux=$(tr -d '\r' <"$work/tl.out" | sed -n 's/^Error # \([0-9]*\) $/error \1/p')
-  linux=${linux:-complete}
+  local native
+  native=$(tr -d '\r' <"$work/tl.out" | sed -n 's/^Error # \([0-9]*\) $/error \1/p')
+  native=${native:-complete}
   if same "$work/tl" "$work/td"; then
-    echo "  the same bytes: $name ($linux)"
+    echo "  the same bytes: $name ($native)"
     [ -z "$reason" ] || echo "    (listed for 14 on DOS, $reason: DOS had room)"
   elif [ -n "$reason" ] && grep -qE '^(Error # (7|14) |Out of memory in line )' <(tr -d '\r' <"$work/td.out"); then
-    echo "  out of memory on DOS by the rule: $name (error $shown, fatal $fatal; $reason; Linux: $linux)"
+    echo "  out of memory on DOS by the rule: $name (error $shown, fatal $fatal; $reason; Linux: $native)"
   else
     diff "$work/tl.out" "$work/td.out" || true
     echo "$name: TIERCOPY.EXE differs from the Linux program" >&2
@@ -270,7 +270,7 @@ echo "== host links and unreadable files under the mounted folder"
 # or round in a circle, it does not show (53). tiercopy-check --dos must
 # foresee the number of TIERCOPY.EXE on each, judged for the user DOSBox runs as.
 link_case() {  # name setup (in $n the node, $g the security directory, $o a folder on no drive) expected
-  local name=$1 setup=$2 expected=$3 side predicted shown judged=()
+  local name=$1 setup=$2 expected=$3 side predicted shown native judged=()
   for side in l d; do
     rm -rf "$work/k$side" && mkdir -p "$work/k$side/OUT" && cp -R examples/node/. "$work/k$side/"
     n=$work/k$side/C/PCB/NODE1 g=$work/k$side/C/PCB/GEN o=$work/k$side/OUT
@@ -288,7 +288,8 @@ link_case() {  # name setup (in $n the node, $g the security directory, $o a fol
   [ "${predicted:-none}" = "${shown:-0}" ] ||
     { echo "$name: tiercopy-check --dos predicts ${predicted:-nothing}, TIERCOPY.EXE ends with ${shown:-0}" >&2; exit 1; }
   run_linux "$work/kl/C/PCB/NODE1" "$work/kl.out" "TIERCOPY_DRIVE_C=$work/kl/C"
-  echo "  $name: DOSBox ${shown:-0} as foreseen (Linux: $(tr -d '\r' <"$work/kl.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1))"
+  native=$(tr -d '\r' <"$work/kl.out" | sed -n 's/^Error # \([0-9]*\) $/\1/p' | head -1)
+  echo "  $name: DOSBox ${shown:-0} as foreseen (Linux: ${native:-0})"
   rm -rf "$work/kl" "$work/kd" "$work/kl.out" "$work/kd.out"
 }
 record='OLDFILE.$$$'
