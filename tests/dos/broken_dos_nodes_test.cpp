@@ -95,6 +95,11 @@ int errorShown(const std::string& console) {
   return std::regex_search(console, match, std::regex("Error # ([0-9]+) ")) ? std::stoi(match[1].str()) : 0;
 }
 
+// A fatal report of TIERCOPY.EXE: 7 when the trap has no memory left to log.
+int fatalShown(const std::string& console) {
+  return console.find("Out of memory in line ") != std::string::npos ? 7 : 0;
+}
+
 void putTemplateBack(const NodeDir& dir) {
   fs::remove(dir.file("SEC/MEMBER.TXT"));
   dir.write("SEC/MEMBER.TXT", exampleTemplate("MEMBER.TXT"));
@@ -110,16 +115,21 @@ std::vector<DosBrokenNode> dosBrokenNodes() {
                    "4\r\n\"VISITOR.TXT\",10\r\n\"MEMBERTE.MPL\",20\r\n\"SUPPORT.TXT\",50\r\n\"SYSOP.TXT\",110\r\n");
        },
        "TIERCOPY.CFG line 3", "DOSBox shows only by a short name of its own", 53, "mv ", runFrom("mv ")},
+      // Well past the edge, where TIERCOPY.EXE asks for room for the name
+      // made from the prefix and a line at once.
       {"a_prefix_line_of_18000_bytes",
        [](const NodeDir& dir) { dir.writePcboardDat(std::string(18000, 'p'), "USERS"); }, "TIERCOPY.EXE",
-       "cannot hold what this node gives a run to hold at once", 14, "make the long lines and names of the node's files shorter",
+       "cannot hold what this node gives a run to hold at once", 14,
+       "make the long lines and names of the node's files shorter",
        [exampleLine25](const NodeDir& dir, const std::string&) { dir.writePcboardDat(exampleLine25, "USERS"); }},
       {"a_template_that_DOSBox_s_user_may_not_read",
        [](const NodeDir& dir) { fs::permissions(dir.file("SEC/MEMBER.TXT"), fs::perms(0200)); },
        "TIERCOPY.CFG line 3", "a run cannot read the template C:\\SEC\\MEMBER.TXT", 53, "check the permissions of ",
        [](const NodeDir& dir, const std::string& fix) {
          // The permissions that bar DOSBox's user: the template is the user's to read again.
-         const std::string path = fix.substr(fix.find(dir.path()));
+         const auto at = fix.find(dir.path());
+         ASSERT_NE(at, std::string::npos) << fix;
+         const std::string path = fix.substr(at);
          ASSERT_EQ(path, dir.file("SEC/MEMBER.TXT")) << fix;
          fs::permissions(path, fs::perms(0644));
        }},
@@ -156,8 +166,10 @@ TEST_P(DosBrokenNodeRun, TheFirstFindingNamesTheCauseAndItsFixMendsTheNode) {
   BinaryRun run = runBinary(dir.path());
   EXPECT_EQ(errorShown(run.output), node.dosError) << run.output;
   EXPECT_EQ(std::to_string(errorShown(run.output)), predicted.value_or("none")) << run.output;
+  EXPECT_EQ(jsonNumber(jsonRun(broken.output), "fatal"), std::to_string(fatalShown(run.output))) << run.output;
 
   node.apply(dir, first->fix);
+  if (HasFatalFailure()) return;
   CheckRun mended = checkForDos(dir);
   EXPECT_EQ(mended.status, 0) << mended.output;
   EXPECT_FALSE(firstProblem(mended.output)) << mended.output;
